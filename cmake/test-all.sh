@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and tests every configuration: LP64, ILP32 (i386), ASan+UBSan, and a
+# short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+for preset in default i386 asan fuzz; do
+  echo "=== $preset ==="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
+done

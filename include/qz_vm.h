@@ -1,0 +1,164 @@
+/* QZ virtual machine: program instances, their variables and value stack, and
+   the byte-code interpreter that hands unknown opcodes back to the host. */
+#ifndef QZ_VM_H
+#define QZ_VM_H
+
+#include "qz_common.h"
+
+QZ_BEGIN_DECLS
+
+/* One value-stack entry: three 32-bit words. */
+typedef struct StackEntry {
+  uint8_t reserved[4]; /* never written; zero from creation */
+  int32_t kind;        /* ENTRY_* */
+  int32_t value;
+} StackEntry;
+
+QZ_ILP32_LAYOUT(sizeof(StackEntry) == 12);
+QZ_ILP32_LAYOUT(offsetof(StackEntry, kind) == 4);
+QZ_ILP32_LAYOUT(offsetof(StackEntry, value) == 8);
+
+/* A compiled program: code store, variable stores and value stack. */
+typedef struct VmInstance {
+  int32_t* code;           /* code store, one opcode or operand per word */
+  int32_t* intVars;        /* integer variable store */
+  float* floatVars;        /* float variable store */
+  uint8_t reserved3[4];    /* zero; never read or written */
+  int32_t stackCapacity;   /* entries the value stack may hold */
+  int32_t stackCount;      /* entries on the value stack; the top is stackCount - 1 */
+  StackEntry* stackEntries; /* stackCapacity + 1 entries, the last a spare */
+  int32_t pc;              /* kept for the host: VM_SetPC / VM_GetPC only */
+  int32_t executedCycles;  /* counted opcodes run by the last VM_Execute */
+  int32_t lastState;       /* STATE_* left by the last VM_Execute */
+  uint8_t reserved10[4];   /* zero; never read or written */
+} VmInstance;
+
+QZ_ILP32_LAYOUT(sizeof(VmInstance) == 44);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, code) == 0);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, intVars) == 4);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, floatVars) == 8);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, reserved3) == 12);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, stackCapacity) == 16);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, stackCount) == 20);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, stackEntries) == 24);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, pc) == 28);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, executedCycles) == 32);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, lastState) == 36);
+QZ_ILP32_LAYOUT(offsetof(VmInstance, reserved10) == 40);
+
+/* Run states held in lastState. */
+enum { STATE_NEW = -1, STATE_HOST_OPCODE = 0, STATE_BUDGET_SPENT = 1 };
+
+/* Stack entry kinds. */
+enum { ENTRY_ADDRESS = 1, ENTRY_INT = 2, ENTRY_FLOAT = 3, ENTRY_PLACEHOLDER = 4 };
+
+/* Operand tags: which store a variable index names. */
+enum { TAG_INT = 1069, TAG_FLOAT = 1070, TAG_OTHER = 1071 };
+
+/* Opcodes run by VM_Execute; every other value is handed back to the host. */
+enum {
+  OP_MOVE = 1003,
+  OP_GOTO = 1034,
+  OP_GOSUB = 1035,
+  OP_RETURN = 1036,
+  OP_JUMP_ZERO_A = 1047,
+  OP_JUMP_ZERO_B = 1048,
+  OP_NEXT = 1053,
+  OP_INC = 1055,
+  OP_DEC = 1056,
+  OP_PUSH = 1060,
+  OP_POP_INT = 1061,
+  OP_POP_FLOAT = 1062,
+  OP_JUMP_ZERO_FAST = 1084,
+  OP_CALL = 1086,
+  OP_RETURN_VALUES = 1087,
+  OP_ON_GOTO = 1089,
+  OP_POP_VARS = 1090,
+  OP_PUSH_VARS = 1091,
+  OP_CLEAR_VARLIST = 1092,
+  OP_POP_VARLIST = 1093,
+  OP_PUSH_VARLIST = 1094,
+  OP_AND = 1095,
+  OP_OR = 1096,
+  OP_XOR = 1097,
+  OP_NOT = 1098,
+  OP_CMP_EQ = 1099,
+  OP_CMP_NE = 1100,
+  OP_CMP_LT = 1101,
+  OP_CMP_GT = 1102,
+  OP_CMP_LE = 1103,
+  OP_CMP_GE = 1104,
+  OP_JUMP_GT = 1105,
+  OP_JUMP_LT = 1106,
+  OP_JUMP_NOT_NEGATIVE = 1107,
+  OP_JUMP_PAST_LIMIT = 1108,
+  OP_ADD_INT = 1116,
+  OP_ADD = 1117,
+  OP_SUB_INT = 1118,
+  OP_SUB = 1119,
+  OP_MUL_INT = 1120,
+  OP_MUL = 1121,
+  OP_DIV_INT = 1122,
+  OP_DIV = 1123
+};
+
+/* ---- Instances ---- */
+
+/* Makes an instance with zeroed stores; null when any block cannot be had. */
+QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
+                                   int32_t floatCount);
+/* Releases the instance and its stores. */
+QZ_API void VM_DeleteProgram(VmInstance* vm);
+
+/* ---- Code and variables (out-of-range reads give 0, writes do nothing) ---- */
+
+/* Writes a word of the code store. */
+QZ_API void VM_PokeProgramMemory(VmInstance* vm, int32_t index, int32_t value);
+/* Reads a word of the code store. */
+QZ_API int32_t VM_PeekProgramMemory(VmInstance* vm, int32_t index);
+/* Writes an integer variable. */
+QZ_API void VM_PokeIntVariable(VmInstance* vm, int32_t index, int32_t value);
+/* Reads an integer variable. */
+QZ_API int32_t VM_PeekIntVariable(VmInstance* vm, int32_t index);
+/* Writes a float variable. */
+QZ_API void VM_PokeFloatVariable(VmInstance* vm, int32_t index, float value);
+/* Reads a float variable. */
+QZ_API float VM_PeekFloatVariable(VmInstance* vm, int32_t index);
+
+/* ---- Run information ---- */
+
+/* Stores the host's program counter and returns it; VM_Execute ignores it. */
+QZ_API int32_t VM_SetPC(VmInstance* vm, int32_t value);
+/* The host's program counter. */
+QZ_API int32_t VM_GetPC(VmInstance* vm);
+/* Counted opcodes run by the last VM_Execute. */
+QZ_API int32_t VM_GetExecutedCycles(VmInstance* vm);
+/* STATE_* left by the last VM_Execute. */
+QZ_API int32_t VM_GetLastExecutionState(VmInstance* vm);
+
+/* ---- Value stack ---- */
+
+/* The stack's capacity in entries. */
+QZ_API int32_t VM_GetStackMaxSize(VmInstance* vm);
+/* The number of entries on the stack. */
+QZ_API int32_t VM_GetStackCurrentSize(VmInstance* vm);
+/* Pushes a code position; returns the entry count after the call. */
+QZ_API int32_t VM_Stack_Push_Address(VmInstance* vm, int32_t value);
+/* Pops a code position, or returns 0 and pops nothing. */
+QZ_API int32_t VM_Stack_Pop_Addr(VmInstance* vm);
+/* Pops an integer (or a code position), or returns 0 and pops nothing. */
+QZ_API int32_t VM_Stack_Pop_INT(VmInstance* vm);
+/* Word index of the entry array (entry i is words 3i to 3i + 2). */
+QZ_API int32_t VM_Stack_Peek(VmInstance* vm, int32_t wordIndex);
+/* Pushes a variable of the last run instance by its tag. */
+QZ_API int32_t VM_Stack_Push_Variable(VmInstance* vm, int32_t tag, int32_t index);
+
+/* ---- Interpreter ---- */
+
+/* Runs from a word offset for at most budget counted opcodes. Returns the
+   stopping offset (low 32 bits) and the counted opcodes run (high 32 bits). */
+QZ_API int64_t VM_Execute(VmInstance* vm, int32_t startOffset, int32_t budget);
+
+QZ_END_DECLS
+
+#endif
