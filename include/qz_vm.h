@@ -102,9 +102,34 @@ enum {
   OP_DIV = 1123
 };
 
+/* ---- Code positions ---- */
+
+/* Code positions on the value stack (ENTRY_ADDRESS values) are machine
+   addresses of code words where addresses are 32 bits wide, and word offsets
+   from the code base where they are not. These two convert a word offset of
+   the code store to that form and back. */
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static inline int32_t VM_CodePosition(const VmInstance* vm, int32_t offset) {
+  return (int32_t)((uintptr_t)vm->code + 4u * (uint32_t)offset);
+}
+static inline int32_t VM_CodeOffset(const VmInstance* vm, int32_t position) {
+  return (int32_t)(((uint32_t)position - (uint32_t)(uintptr_t)vm->code) / 4u);
+}
+#else
+static inline int32_t VM_CodePosition(const VmInstance* vm, int32_t offset) {
+  (void)vm;
+  return offset;
+}
+static inline int32_t VM_CodeOffset(const VmInstance* vm, int32_t position) {
+  (void)vm;
+  return position;
+}
+#endif
+
 /* ---- Instances ---- */
 
-/* Makes an instance with zeroed stores; null when any block cannot be had. */
+/* Makes an instance with zeroed stores; null when a count is negative or a
+   block cannot be had. The sizes are remembered and bound every access. */
 QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
                                    int32_t floatCount);
 /* Releases the instance and its stores. */
@@ -142,21 +167,25 @@ QZ_API int32_t VM_GetLastExecutionState(VmInstance* vm);
 QZ_API int32_t VM_GetStackMaxSize(VmInstance* vm);
 /* The number of entries on the stack. */
 QZ_API int32_t VM_GetStackCurrentSize(VmInstance* vm);
-/* Pushes a code position; returns the entry count after the call. */
+/* Pushes a code position (see VM_CodePosition); returns the entry count after the call. */
 QZ_API int32_t VM_Stack_Push_Address(VmInstance* vm, int32_t value);
-/* Pops a code position, or returns 0 and pops nothing. */
+/* Pops a code position (see VM_CodeOffset), or returns 0 and pops nothing. */
 QZ_API int32_t VM_Stack_Pop_Addr(VmInstance* vm);
 /* Pops an integer (or a code position), or returns 0 and pops nothing. */
 QZ_API int32_t VM_Stack_Pop_INT(VmInstance* vm);
-/* Word index of the entry array (entry i is words 3i to 3i + 2). */
+/* Word index of the entry array (entry i is words 3i to 3i + 2); 0 past its end. */
 QZ_API int32_t VM_Stack_Peek(VmInstance* vm, int32_t wordIndex);
-/* Pushes a variable of the last run instance by its tag. */
+/* Pushes a variable of the last run instance by its tag (an index outside its
+   store pushes 0; a tag other than TAG_INT or TAG_FLOAT, a placeholder);
+   returns the entry count after the call. */
 QZ_API int32_t VM_Stack_Push_Variable(VmInstance* vm, int32_t tag, int32_t index);
 
 /* ---- Interpreter ---- */
 
 /* Runs from a word offset for at most budget counted opcodes. Returns the
-   stopping offset (low 32 bits) and the counted opcodes run (high 32 bits). */
+   stopping offset (low 32 bits) and the counted opcodes run (high 32 bits).
+   State 0 hands the instruction at the offset to the host: a host opcode, or
+   one that would reach outside the code, variable stores or stack. */
 QZ_API int64_t VM_Execute(VmInstance* vm, int32_t startOffset, int32_t budget);
 
 QZ_END_DECLS

@@ -1,0 +1,103 @@
+// Tile-map storage: a map bank owns a table of level slots, each level bank
+// owns its grid of int32 cells. The host reads and writes cells itself.
+#include "qz_geometry.h"
+#include "qz_memory.h"
+
+namespace {
+
+// A bank's storage when it holds at least size bytes, else null: a bank
+// number from the host may name something smaller than the record read.
+void* BankRoom(int32_t bank, int64_t size) {
+  void* storage = VM_BankPtr(bank);
+  return storage && VM_BankSize(bank) >= size ? storage : nullptr;
+}
+
+MapRecord* Map(int32_t map) {
+  return map > 0 ? static_cast<MapRecord*>(BankRoom(map, sizeof(MapRecord))) : nullptr;
+}
+
+// The slot of a level inside the map's level table, or null when the map, the
+// index or the table is not usable. Fetched afresh after any allocation.
+int32_t* LevelSlot(int32_t map, int32_t level) {
+  const MapRecord* record = Map(map);
+  if (!record || level < 0 || level > record->levelCount) return nullptr;
+  auto* table = static_cast<int32_t*>(BankRoom(record->levelTableBank, (int64_t{level} + 1) * 4));
+  return table ? table + level : nullptr;
+}
+
+MapLevelRecord* Level(int32_t bank) {
+  return bank > 0 ? static_cast<MapLevelRecord*>(BankRoom(bank, sizeof(MapLevelRecord))) : nullptr;
+}
+
+// A bank size computed wide; sizes that do not fit an int32 make no bank.
+int32_t AllocOrNone(int64_t size) {
+  return size >= 0 && size <= INT32_MAX ? VM_Alloc(static_cast<int32_t>(size)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t QZ_MapCreate(int32_t, int32_t levels) {
+  const int32_t map = VM_TypedAlloc(sizeof(MapRecord), BANK_MAP, 0);
+  if (map <= 0 || !Map(map)) return map;
+  const int32_t table = AllocOrNone((int64_t{levels} + 1) * 4);
+  MapRecord* record = Map(map);
+  record->levelCount = levels;
+  record->levelTableBank = table;
+  return map;
+}
+
+QZ_API int32_t QZ_MapDelete(int32_t map) { return Map(map) ? 1 : 0; }
+
+QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level) {
+  int32_t* slot = LevelSlot(map, level);
+  if (!slot || *slot == 0) return 0;
+  const int32_t bank = *slot;
+  if (const MapLevelRecord* record = Level(bank); record && record->tileBank != 0) {
+    VM_Free(record->tileBank);
+  }
+  VM_Free(bank);
+  if ((slot = LevelSlot(map, level))) *slot = 0;
+  return 0;
+}
+
+QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height,
+                                 int32_t deleteOnly) {
+  const int32_t* slot = LevelSlot(map, level);
+  if (!slot) return 0;
+  if (*slot != 0) QZ_MapDeleteLevel(map, level);
+  if (deleteOnly != 0) return 0;
+  const int32_t bank = VM_TypedAlloc(sizeof(MapLevelRecord), BANK_MAP_LEVEL, 0);
+  if (bank <= 0 || !Level(bank)) return 0;
+  const int32_t tiles = AllocOrNone((int64_t{width} + 1) * (int64_t{height} + 1) * 4);
+  MapLevelRecord* record = Level(bank);
+  record->levelStatus = 1;
+  record->width = width;
+  record->height = height;
+  record->tileBank = tiles;
+  if (int32_t* fresh = LevelSlot(map, level)) *fresh = bank;
+  return 0;
+}
+
+QZ_API MapLevelRecord* QZ_MapGetLevelPtr(int32_t map, int32_t level) {
+  const int32_t* slot = LevelSlot(map, level);
+  return slot ? Level(*slot) : nullptr;
+}
+
+QZ_API int32_t QZ_MapGetLevels(int32_t map) {
+  const MapRecord* record = Map(map);
+  return record ? record->levelCount : 0;
+}
+
+QZ_API int32_t QZ_MapGetLevelWidth(int32_t map, int32_t level) {
+  const MapLevelRecord* record = QZ_MapGetLevelPtr(map, level);
+  return record ? record->width : 0;
+}
+
+QZ_API int32_t QZ_MapGetLevelHeight(int32_t map, int32_t level) {
+  const MapLevelRecord* record = QZ_MapGetLevelPtr(map, level);
+  return record ? record->height : 0;
+}
+
+}  // extern "C"

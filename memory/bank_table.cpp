@@ -1,0 +1,195 @@
+// The bank table: numbered, typed, reference-counted blocks of storage, the
+// slot allocator that hands their numbers out, and the library's start-up and
+// shut-down, which are the table's.
+#include "memory/bank_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/raster_loader.h"
+
+BankTableState BankTable{};
+unsigned char UpperCaseTable[256];
+
+namespace {
+
+// Slots added whenever the table runs out of free numbers.
+constexpr int32_t kGrowthSlots = 10000;
+
+// Zeroed rows for slots 0 to count - 1 and the spare one; null when they do
+// not fit a raw block or cannot be had.
+BankEntry* NewRows(int32_t count) {
+  const int64_t bytes = (int64_t{count} + 1) * int64_t{sizeof(BankEntry)};
+  if (bytes > INT32_MAX) return nullptr;
+  return static_cast<BankEntry*>(QZ_AllocMem(static_cast<int32_t>(bytes)));
+}
+
+void BuildUpperCaseTable() {
+  for (int i = 0; i < 256; ++i) UpperCaseTable[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+}
+
+// Replaces the table by one of newCount slots holding the same rows, with an
+// allocator rebuilt from them: every slot without storage becomes free, in
+// ascending order. The old table stays as it was when the new one cannot be had.
+bool GrowBankTable(int32_t newCount) {
+  BankEntry* rows = NewRows(newCount);
+  LinkList* allocator = rows ? LinkList_Create(newCount - 1) : nullptr;
+  if (!allocator) {
+    QZ_FreeMem(rows);
+    return false;
+  }
+  std::memcpy(rows, BankTable.rows, sizeof(BankEntry) * static_cast<size_t>(BankTable.slotCount));
+  LinkList_Delete(BankTable.allocator);
+  QZ_FreeMem(BankTable.rows);
+  BankTable = {rows, newCount, allocator};
+  LinkList_AddItem(allocator, 0);
+  for (int32_t i = 1; i < newCount; ++i) {
+    if (rows[i].data) LinkList_AddItem(allocator, i);
+  }
+  return true;
+}
+
+// Reference counts saturate rather than wrap.
+int32_t CountDown(int32_t count) { return count == INT32_MIN ? count : count - 1; }
+
+void Release(int32_t bank, BankEntry* row) {
+  QZ_FreeMem(row->data);
+  LinkList_FreeItem(BankTable.allocator, bank);
+  *row = BankEntry{};
+}
+
+}  // namespace
+
+void SyncSlot(int32_t bank) {
+  BankEntry* row = SlotRow(bank);
+  if (!row || bank == 0) return;
+  if (row->data) {
+    LinkList_AddItem(BankTable.allocator, bank);
+  } else {
+    LinkList_FreeItem(BankTable.allocator, bank);
+    *row = BankEntry{};
+  }
+}
+
+extern "C" {
+
+QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
+  // A second start-up releases the first table instead of losing it.
+  if (BankTable.allocator || BankTable.rows) VM_CloseMemoryManager();
+  slots = std::max(slots, 1);
+  BankEntry* rows = NewRows(slots);
+  LinkList* allocator = rows ? LinkList_Create(slots - 1) : nullptr;
+  if (allocator) {
+    BankTable = {rows, slots, allocator};
+    LinkList_AddItem(allocator, 0);  // bank 0 is never handed out
+  } else {
+    QZ_FreeMem(rows);
+  }
+  BuildUpperCaseTable();
+  return RasterLoad();
+}
+
+QZ_API void VM_CloseMemoryManager(void) {
+  RasterUnload();
+  LinkList_Delete(BankTable.allocator);
+  QZ_FreeMem(BankTable.rows);
+  BankTable = {};
+}
+
+QZ_API int32_t VM_MMCacheSize(void) { return BankTable.slotCount; }
+
+QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
+  if (!BankTable.allocator || size < 0) return -1;
+  int32_t bank;
+  while ((bank = LinkList_GetFreeItem(BankTable.allocator)) <= 0) {
+    if (BankTable.slotCount > INT32_MAX - kGrowthSlots) return -1;
+    if (!GrowBankTable(BankTable.slotCount + kGrowthSlots)) return -1;
+  }
+  LinkList_AddItem(BankTable.allocator, bank);
+  // Storage that cannot be had leaves the row without data: the number is
+  // returned but names no bank, and the next growth frees the slot.
+  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0,
+                          QZ_AllocMem(size), size};
+  return bank;
+}
+
+QZ_API int32_t VM_Alloc(int32_t size) { return VM_TypedAlloc(size, 0, 0); }
+
+QZ_API void VM_Resize(int32_t bank, int32_t newSize) {
+  BankEntry* row = BankRow(bank);
+  // The storage keeps 8 zero bytes beyond the size.
+  if (!row || newSize < 0 || newSize == row->size || newSize > INT32_MAX - 8) return;
+  void* data = QZ_ResizeMem(row->data, newSize + 8);
+  if (!data) return;
+  const int32_t kept = std::min(row->size, newSize);
+  std::memset(static_cast<char*>(data) + kept, 0, static_cast<size_t>(newSize + 8 - kept));
+  row->data = data;
+  row->size = newSize;
+}
+
+QZ_API void VM_Free(int32_t bank) {
+  BankEntry* row = BankRow(bank);
+  if (!row) return;
+  row->refCount = CountDown(row->refCount);
+  if (row->refCount <= 0) Release(bank, row);
+}
+
+QZ_API void VM_IncBankRef(int32_t bank) {
+  if (BankEntry* row = BankRow(bank); row && row->refCount < INT32_MAX) ++row->refCount;
+}
+
+QZ_API void VM_DecBankRef(int32_t bank) {
+  if (BankEntry* row = BankRow(bank)) row->refCount = CountDown(row->refCount);
+}
+
+QZ_API void VM_FreeALLBanks(void) {
+  for (int32_t i = 0; i < BankTable.slotCount; ++i) VM_Free(i);
+}
+
+QZ_API int32_t VM_FreeFromPtr(void* pointer) {
+  // Every empty slot would match a null pointer while nothing is released.
+  if (!pointer) return 0;
+  int32_t count = 0;
+  for (int32_t i = 0; i < BankTable.slotCount; ++i) {
+    if (BankTable.rows[i].data == pointer) {
+      VM_Free(i);
+      ++count;
+    }
+  }
+  return count;
+}
+
+QZ_API int32_t VM_UsedBankQuantity(void) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < BankTable.slotCount; ++i) count += BankTable.rows[i].data != nullptr;
+  return count;
+}
+
+QZ_API int32_t VM_BankExist(int32_t bank) { return BankRow(bank) ? 1 : 0; }
+
+QZ_API void* VM_BankPtr(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->data : nullptr;
+}
+
+QZ_API int32_t VM_BankSize(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->size : 0;
+}
+
+QZ_API int32_t VM_BankType(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->type : 0;
+}
+
+QZ_API int32_t VM_BankStructure(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->structure : 0;
+}
+
+QZ_API int32_t VM_BankRef(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->refCount : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,45 @@
+// Internal access to the bank table for the other subsystems: the rows
+// themselves, and the row of a bank that exists, without a call per query.
+#ifndef QZ_MEMORY_BANK_TABLE_H
+#define QZ_MEMORY_BANK_TABLE_H
+
+#include <cstdint>
+
+#include "qz_memory.h"
+
+// One row of the table. A slot holds a bank exactly when data is not null.
+struct BankEntry {
+  int16_t type;
+  int16_t structure;  // the creator's code, never interpreted here
+  int32_t refCount;
+  void* data;
+  int32_t size;  // bytes requested for the bank
+};
+
+struct BankTableState {
+  BankEntry* rows;      // slotCount rows and one spare zero row
+  int32_t slotCount;    // 0 before start-up and after shut-down
+  LinkList* allocator;  // items 0 to slotCount - 1, used exactly when the slot is taken
+};
+
+extern BankTableState BankTable;
+
+// 'a'-'z' mapped to 'A'-'Z', every other byte to itself; built at start-up.
+extern unsigned char UpperCaseTable[256];
+
+// The row of slot n, with or without storage; null outside the table.
+inline BankEntry* SlotRow(int32_t bank) {
+  return bank >= 0 && bank < BankTable.slotCount ? &BankTable.rows[bank] : nullptr;
+}
+
+// The row of bank n when the bank exists, else null.
+inline BankEntry* BankRow(int32_t bank) {
+  BankEntry* row = SlotRow(bank);
+  return row && row->data ? row : nullptr;
+}
+
+// Makes the allocator agree with slot n's row after its storage moved in or
+// out: taken when it holds storage, free (and the row cleared) when not.
+void SyncSlot(int32_t bank);
+
+#endif

@@ -1,0 +1,99 @@
+// The software mouse: the host feeds movement and buttons, state reads
+// report them the way a relative mouse device does.
+#include "qz_platform.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct MouseState {  // the 16-byte state a read delivers
+  int32_t dx, dy, dz;
+  uint8_t buttons[4];
+};
+static_assert(sizeof(MouseState) == 16);
+
+constexpr uint32_t kButtonPressed = 0x80;
+
+struct SoftwareMouse {
+  QzMouseDevice base;  // first, so a QzMouseDevice* is a SoftwareMouse*
+  uint32_t refs;
+  bool acquired;
+  bool lost;  // input was taken away: reads say so until the next acquire
+  int32_t dx, dy, dz;  // movement since the last read
+  uint32_t buttons;
+};
+
+SoftwareMouse* Self(QzMouseDevice* m) { return reinterpret_cast<SoftwareMouse*>(m); }
+
+uint32_t MouseRelease(QzMouseDevice* self) {
+  SoftwareMouse* m = Self(self);
+  if (--m->refs) return m->refs;
+  delete m;
+  return 0;
+}
+
+// Acquiring an acquired device succeeds with no effect (1).
+int32_t MouseAcquire(QzMouseDevice* self) {
+  SoftwareMouse* m = Self(self);
+  if (m->acquired) return 1;
+  m->acquired = true;
+  m->lost = false;
+  return QZ_OK;
+}
+
+// Each read reports and clears the movement since the previous one.
+int32_t MouseGetDeviceState(QzMouseDevice* self, uint32_t size, void* state) {
+  SoftwareMouse* m = Self(self);
+  if (!state || size != sizeof(MouseState)) return QZ_ERR_INVALID_PARAMS;
+  if (!m->acquired) return m->lost ? QZ_ERR_INPUT_LOST : QZ_ERR_NOT_ACQUIRED;
+  MouseState out{m->dx, m->dy, m->dz, {}};
+  for (int k = 0; k < 4; ++k) out.buttons[k] = (m->buttons >> k) & 1 ? kButtonPressed : 0;
+  std::memcpy(state, &out, sizeof out);
+  m->dx = m->dy = m->dz = 0;
+  return QZ_OK;
+}
+
+constexpr QzMouseDeviceVtbl kMouseVtbl = {MouseRelease, MouseAcquire, MouseGetDeviceState};
+
+SoftwareMouse* AsSoftwareMouse(QzMouseDevice* m) {
+  return m && m->vtbl == &kMouseVtbl ? Self(m) : nullptr;
+}
+
+// Movement saturates rather than wrapping when a host feeds a lot between reads.
+int32_t AddSaturated(int32_t a, int32_t b) {
+  int64_t sum = int64_t(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API QzMouseDevice* QzMouse_CreateSoftware(void) {
+  auto* m = new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0};
+  return m ? &m->base : nullptr;
+}
+
+QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t dz) {
+  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) {
+    m->dx = AddSaturated(m->dx, dx);
+    m->dy = AddSaturated(m->dy, dy);
+    m->dz = AddSaturated(m->dz, dz);
+  }
+}
+
+QZ_API void QzMouse_SetButtons(QzMouseDevice* mouse, uint32_t buttons) {
+  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) m->buttons = buttons & 0xF;
+}
+
+// Movement not yet read is dropped with the input.
+QZ_API void QzMouse_LoseInput(QzMouseDevice* mouse) {
+  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) {
+    m->acquired = false;
+    m->lost = true;
+    m->dx = m->dy = m->dz = 0;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+// Presenting a surface headless: its pixels as an 8-bit RGB PNG file.
+#include "software_surface.h"
+
+#include <png.h>
+
+#include <new>
+#include <vector>
+
+using namespace qz::platform;
+
+extern "C" QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path) {
+  SoftwareSurface* s = AsSoftwareSurface(surface);
+  if (!s || !path) return QZ_ERR_INVALID_PARAMS;
+  size_t stride = size_t(s->width) * 3;
+  std::vector<uint8_t> rgb;
+  try {
+    rgb.resize(stride * size_t(s->height));
+  } catch (const std::bad_alloc&) {
+    return QZ_ERR_OUT_OF_MEMORY;
+  }
+  WithFormat(s->format, [&](auto f) {
+    using F = decltype(f);
+    for (int32_t y = 0; y < s->height; ++y) {
+      const uint8_t* src = s->pixels + int64_t(y) * s->pitch;
+      uint8_t* out = &rgb[size_t(y) * stride];
+      for (int32_t x = 0; x < s->width; ++x, src += F::kBytes, out += 3) {
+        uint32_t c = F::Decode(F::Load(src));
+        out[0] = uint8_t(c >> 16);
+        out[1] = uint8_t(c >> 8);
+        out[2] = uint8_t(c);
+      }
+    }
+  });
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(s->width);
+  image.height = png_uint_32(s->height);
+  image.format = PNG_FORMAT_RGB;
+  int ok = png_image_write_to_file(&image, path, 0, rgb.data(), png_int_32(stride), nullptr);
+  png_image_free(&image);
+  return ok ? QZ_OK : QZ_ERR_GENERIC;
+}

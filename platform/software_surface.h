@@ -1,0 +1,35 @@
+// The software surface: pixels in RAM behind the surface operation table.
+#pragma once
+
+#include "pixel_format.h"
+
+namespace qz::platform {
+
+struct SoftwareDisplay;
+
+struct SoftwareSurface {
+  QzSurface base;  // first, so a QzSurface* is a SoftwareSurface*
+  uint32_t refs;
+  SoftwareDisplay* display;  // kept alive while the surface lives
+  Format format;
+  int32_t width, height, pitch;
+  uint32_t caps;
+  uint8_t* pixels;
+  bool locked;
+  bool hasKey;
+  uint32_t key;  // source colour key, in the surface's format
+};
+
+// Makes a zero-filled surface; QZ_OK or a failure code.
+int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
+                              int32_t height, uint32_t caps, QzSurface** out);
+// The software surface behind an object, or null for anyone else's surface.
+SoftwareSurface* AsSoftwareSurface(QzSurface* surface);
+
+// Table entries implemented in surface_blit.cpp.
+int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,
+                   uint32_t flags, uint32_t fillColour);
+int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
+                       const QzRect* srcRect, uint32_t flags);
+
+}  // namespace qz::platform

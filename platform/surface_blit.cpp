@@ -1,0 +1,138 @@
+// Copies and fills between software surfaces: nearest-neighbour stretching,
+// source colour keys and conversion between pixel formats.
+#include "software_surface.h"
+
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace qz::platform {
+
+namespace {
+
+constexpr uint32_t kBltFlags = QZ_BLT_ASYNC | QZ_BLT_COLORFILL | QZ_BLT_KEYSRC | QZ_BLT_WAIT;
+constexpr uint32_t kBltFastFlags = QZ_BLTFAST_SRCCOLORKEY | QZ_BLTFAST_WAIT;
+
+struct View {
+  const uint8_t* base;
+  int32_t pitch;
+  Format format;
+};
+
+// The whole surface for a null rectangle; rectangles must be non-empty and
+// lie inside the surface, as there is no clipping.
+bool ResolveRect(const QzRect* rect, const SoftwareSurface& s, QzRect* out) {
+  *out = rect ? *rect : QzRect{0, 0, s.width, s.height};
+  return out->left >= 0 && out->top >= 0 && out->left < out->right && out->top < out->bottom &&
+         out->right <= s.width && out->bottom <= s.height;
+}
+
+bool Overlap(const QzRect& a, const QzRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+template <class F>
+void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
+  uint32_t pixel = F::Encode(rgb);
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    uint8_t* p = d.pixels + int64_t(y) * d.pitch + int64_t(r.left) * F::kBytes;
+    for (int32_t x = r.left; x < r.right; ++x, p += F::kBytes) F::Store(p, pixel);
+  }
+}
+
+// Each destination pixel takes the source pixel under its centre, so equal
+// sizes copy one to one and other sizes stretch by nearest neighbour.
+template <class S, class D>
+void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, const uint32_t* key) {
+  int64_t sw = s.right - s.left, sh = s.bottom - s.top;
+  int64_t dw = r.right - r.left, dh = r.bottom - r.top;
+  constexpr bool kSame = std::is_same_v<S, D>;
+  for (int64_t y = 0; y < dh; ++y) {
+    int64_t sy = s.top + (2 * y + 1) * sh / (2 * dh);
+    const uint8_t* srow = src.base + sy * src.pitch;
+    uint8_t* drow = d.pixels + (r.top + y) * d.pitch + int64_t(r.left) * D::kBytes;
+    if (kSame && !key && sw == dw) {
+      std::memcpy(drow, srow + s.left * S::kBytes, size_t(dw * S::kBytes));
+      continue;
+    }
+    for (int64_t x = 0; x < dw; ++x) {
+      int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
+      uint32_t v = S::Load(srow + sx * S::kBytes);
+      if (key && (v & S::kMask) == *key) continue;
+      D::Store(drow + x * D::kBytes, kSame ? v : D::Encode(S::Decode(v)));
+    }
+  }
+}
+
+int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, const QzRect& dr,
+                 bool keyed) {
+  if (keyed && !s.hasKey) return QZ_ERR_NO_COLOR_KEY;
+  View src{s.pixels, s.pitch, s.format};
+  // A copy within one surface reads from a snapshot, so overlapping
+  // rectangles see the source as it was before the copy.
+  std::vector<uint8_t> snapshot;
+  if (&s == &d && Overlap(sr, dr)) {
+    int64_t row = int64_t(sr.right - sr.left) * BytesPerPixel(s.format);
+    try {
+      snapshot.resize(size_t(row * (sr.bottom - sr.top)));
+    } catch (const std::bad_alloc&) {
+      return QZ_ERR_OUT_OF_MEMORY;
+    }
+    for (int32_t y = sr.top; y < sr.bottom; ++y) {
+      std::memcpy(&snapshot[size_t((y - sr.top) * row)],
+                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * BytesPerPixel(s.format),
+                  size_t(row));
+    }
+    src = {snapshot.data(), int32_t(row), s.format};
+    sr = {0, 0, sr.right - sr.left, sr.bottom - sr.top};
+  }
+  const uint32_t* key = keyed ? &s.key : nullptr;
+  WithFormat(s.format, [&](auto sf) {
+    WithFormat(d.format, [&](auto df) { Copy<decltype(sf), decltype(df)>(src, sr, d, dr, key); });
+  });
+  return QZ_OK;
+}
+
+// The surfaces of a copy: ours, and neither locked by anyone.
+int32_t CheckPair(const SoftwareSurface& d, QzSurface* src, SoftwareSurface** out) {
+  if (!src) return QZ_ERR_INVALID_PARAMS;
+  *out = AsSoftwareSurface(src);
+  if (!*out) return QZ_ERR_INVALID_OBJECT;
+  return d.locked || (*out)->locked ? QZ_ERR_SURFACE_BUSY : QZ_OK;
+}
+
+}  // namespace
+
+int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,
+                   uint32_t flags, uint32_t fillColour) {
+  const SoftwareSurface& d = *AsSoftwareSurface(self);
+  if (flags & ~kBltFlags) return QZ_ERR_UNSUPPORTED;
+  QzRect dr;
+  if (!ResolveRect(dst, d, &dr)) return QZ_ERR_INVALID_RECT;
+  if (flags & QZ_BLT_COLORFILL) {
+    if (d.locked) return QZ_ERR_SURFACE_BUSY;
+    WithFormat(d.format, [&](auto f) { Fill<decltype(f)>(d, dr, fillColour); });
+    return QZ_OK;
+  }
+  SoftwareSurface* s;
+  if (int32_t hr = CheckPair(d, src, &s)) return hr;
+  QzRect sr;
+  if (!ResolveRect(srcRect, *s, &sr)) return QZ_ERR_INVALID_RECT;
+  return CopyRect(*s, sr, d, dr, flags & QZ_BLT_KEYSRC);
+}
+
+int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
+                       const QzRect* srcRect, uint32_t flags) {
+  const SoftwareSurface& d = *AsSoftwareSurface(self);
+  if (flags & ~kBltFastFlags) return QZ_ERR_UNSUPPORTED;
+  SoftwareSurface* s;
+  if (int32_t hr = CheckPair(d, src, &s)) return hr;
+  QzRect sr;
+  if (!ResolveRect(srcRect, *s, &sr)) return QZ_ERR_INVALID_RECT;
+  int64_t right = int64_t(x) + (sr.right - sr.left), bottom = int64_t(y) + (sr.bottom - sr.top);
+  if (x < 0 || y < 0 || right > d.width || bottom > d.height) return QZ_ERR_INVALID_RECT;
+  QzRect dr{x, y, int32_t(right), int32_t(bottom)};
+  return CopyRect(*s, sr, d, dr, flags & QZ_BLTFAST_SRCCOLORKEY);
+}
+
+}  // namespace qz::platform

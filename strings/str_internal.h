@@ -1,0 +1,94 @@
+// Shared machinery of the string functions: looking a string up once, growing
+// a destination by a policy, finishing it, and keeping a source readable while
+// its own bank is being rewritten.
+#ifndef QZ_STRINGS_STR_INTERNAL_H
+#define QZ_STRINGS_STR_INTERNAL_H
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "qz_memory.h"
+#include "qz_strings.h"
+#include "strings/string_bank.h"
+
+// The largest capacity a string is grown to: its bank size and the allocator's
+// own slack must still fit in an int32.
+constexpr int32_t kMaxStrCapacity = INT32_MAX - 64;
+
+// One look at a bank as a string. chars is null when it is not a string: no
+// bank, no storage, another type, or too small for its length field and NUL.
+struct StrRef {
+  char* chars = nullptr;
+  int32_t length = 0;
+  int32_t capacity = 0;
+  int32_t type = 0;
+};
+
+StrRef StrGet(int32_t bank);
+
+// Resizes to target (clamped to kMaxStrCapacity) when grow is set, and then
+// looks the string up again (current is its look before). The result has null chars when the bank is not a
+// string or still lacks room for n characters, so callers write nothing.
+StrRef StrGrow(int32_t bank, const StrRef& current, bool grow, int64_t target, int64_t n);
+
+// Sets the length of a looked-up string and writes the NUL; returns it.
+int32_t StrFinish(const StrRef& s, int32_t length);
+
+// Writes n characters as the whole content of a destination, growing it by
+// the usual rule (n >= capacity: n + 16). Returns the new length, 0 when the
+// destination is not a string or cannot hold them.
+int32_t StrAssign(int32_t destination, const char* chars, int32_t n);
+
+// A destination with room for n characters (grown to n + 16 when its capacity
+// is below n); null chars when it is not a string or n is out of reach.
+StrRef StrRoomFor(int32_t destination, int64_t n);
+
+// A source's characters; held aside when the source bank is also the
+// destination about to be rewritten, so the view survives the resize.
+struct SourceText {
+  std::string held;
+  const char* chars = nullptr;
+  int32_t length = 0;
+};
+void ReadSource(int32_t source, int32_t destination, SourceText& out);
+
+// Byte-set membership for trims and delimiters, read once so that a set bank
+// that is also the destination is not disturbed.
+struct ByteSet {
+  bool member[256] = {};
+  bool empty = true;
+  explicit ByteSet(int32_t setBank);
+  bool has(unsigned char c) const { return member[c]; }
+};
+
+// memmove that accepts a null pointer with nothing to move (an empty string's characters).
+inline void CopyBytes(void* to, const void* from, int64_t n) {
+  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
+}
+
+// ASCII case folding as the case-insensitive search uses it.
+inline unsigned char FoldUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+
+// 0-based index of the first occurrence of pattern in text at or after from
+// (ASCII case folded when fold is set), or -1.
+int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32_t patternLength,
+                    int32_t from, bool fold);
+
+// 0-based index of the first member of set in text at or after from, or -1.
+int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet& set);
+
+// A library scratch bank of type 0, made on first use with size bytes and
+// remade when the bank it names is no longer the one that was made.
+struct ScratchBank {
+  int32_t bank = 0;
+  void* storage = nullptr;
+  int32_t size = 0;
+  // Returns the storage, making the bank when needed; null on failure.
+  void* get(int32_t firstSize);
+  // Resizes (keeping the contents) and returns the new storage, or null.
+  void* resize(int32_t newSize);
+};
+
+#endif

@@ -1,0 +1,273 @@
+// String banks: layouts, lookup, growth, the shared scratch string and the
+// primitives that move characters between strings and memory.
+#include <algorithm>
+
+#include "strings/str_internal.h"
+
+namespace {
+
+int32_t HeaderSize(int32_t type) { return type == BANK_STRING_NUL ? 1 : 5; }
+
+bool IsStringType(int32_t type) { return type >= BANK_STRING && type <= BANK_STRING_NUL; }
+
+void WriteLength(const StrRef& s, int32_t length) {
+  if (s.type != BANK_STRING_NUL) std::memcpy(s.chars - 4, &length, 4);
+  s.chars[length] = '\0';
+}
+
+// Front to back, as a byte loop would copy; only an overlap with the
+// destination inside the source needs the loop itself.
+void CopyFrontToBack(char* to, const char* from, int32_t n) {
+  if (to <= from || to >= from + n) {
+    CopyBytes(to, from, n);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+void CopyChrs(int32_t bank, int32_t position, int32_t count, void* destination) {
+  const StrRef s = StrGet(bank);
+  if (!s.chars || !destination || position < 0 || position >= s.length || count <= 0) return;
+  CopyFrontToBack(static_cast<char*>(destination), s.chars + position,
+                  std::min(count, s.length - position));
+}
+
+bool PointsInto(const void* p, int32_t bank) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const auto start = reinterpret_cast<uintptr_t>(VM_BankPtr(bank));
+  return start && at >= start && at < start + static_cast<uint32_t>(VM_BankSize(bank));
+}
+
+}  // namespace
+
+StrRef StrGet(int32_t bank) {
+  StrRef s;
+  const int32_t type = VM_BankType(bank);
+  if (!IsStringType(type)) return s;
+  auto* storage = static_cast<char*>(VM_BankPtr(bank));
+  const int32_t size = VM_BankSize(bank);
+  const int32_t header = HeaderSize(type);
+  if (!storage || size < header) return s;
+  s.type = type;
+  s.capacity = size - header;
+  if (type == BANK_STRING_NUL) {
+    s.chars = storage;
+    const void* nul = std::memchr(storage, 0, static_cast<size_t>(s.capacity));
+    s.length = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - storage) : s.capacity;
+  } else {
+    s.chars = storage + 4;
+    int32_t length;
+    std::memcpy(&length, storage, 4);
+    // A length field poked out of range is read within the bank.
+    s.length = std::clamp(length, 0, s.capacity);
+  }
+  return s;
+}
+
+StrRef StrGrow(int32_t bank, const StrRef& current, bool grow, int64_t target, int64_t n) {
+  StrRef s = current;
+  if (grow) {
+    VM_ResizeStr(bank, static_cast<int32_t>(std::clamp<int64_t>(target, 0, kMaxStrCapacity)));
+    s = StrGet(bank);
+  }
+  if (s.capacity < n) s = StrRef{};
+  return s;
+}
+
+int32_t StrFinish(const StrRef& s, int32_t length) {
+  if (!s.chars) return 0;
+  length = std::clamp(length, 0, s.capacity);
+  WriteLength(s, length);
+  return length;
+}
+
+int32_t StrAssign(int32_t destination, const char* chars, int32_t n) {
+  StrRef d = StrGet(destination);
+  if (!d.chars) return 0;
+  d = StrGrow(destination, d, n >= d.capacity, int64_t{n} + 16, n);
+  if (!d.chars) return VM_StrLen(destination);
+  CopyBytes(d.chars, chars, n);
+  return StrFinish(d, n);
+}
+
+StrRef StrRoomFor(int32_t destination, int64_t n) {
+  const StrRef d = StrGet(destination);
+  if (!d.chars || n > kMaxStrCapacity) return StrRef{};
+  return StrGrow(destination, d, d.capacity < n, n + 16, n);
+}
+
+void ReadSource(int32_t source, int32_t destination, SourceText& out) {
+  const StrRef s = StrGet(source);
+  out.length = s.length;
+  out.chars = s.chars;
+  if (source == destination && s.length > 0) {
+    out.held.assign(s.chars, static_cast<size_t>(s.length));
+    out.chars = out.held.data();
+  }
+}
+
+ByteSet::ByteSet(int32_t setBank) {
+  const StrRef s = StrGet(setBank);
+  for (int32_t i = 0; i < s.length; ++i) member[static_cast<unsigned char>(s.chars[i])] = true;
+  empty = s.length == 0;
+}
+
+void* ScratchBank::get(int32_t firstSize) {
+  if (bank > 0 && storage && VM_BankPtr(bank) == storage && VM_BankSize(bank) == size) return storage;
+  bank = VM_Alloc(firstSize);
+  storage = VM_BankPtr(bank);
+  size = VM_BankSize(bank);
+  if (!storage) bank = 0;
+  return storage;
+}
+
+void* ScratchBank::resize(int32_t newSize) {
+  VM_Resize(bank, newSize);
+  storage = VM_BankPtr(bank);
+  size = VM_BankSize(bank);
+  return size == newSize ? storage : nullptr;
+}
+
+// ---- Internal interface of string_bank.h ----
+
+StrChars StrView(int32_t bank) {
+  const StrRef s = StrGet(bank);
+  return {s.chars, s.length};
+}
+
+int32_t StrCapacity(int32_t bank) {
+  const StrRef s = StrGet(bank);
+  return s.chars ? s.capacity : -1;
+}
+
+char* StrEnsureCapacity(int32_t bank, int32_t minimum) {
+  const StrRef s = StrGet(bank);
+  if (!s.chars) return nullptr;
+  return StrGrow(bank, s, s.capacity < minimum, minimum, minimum).chars;
+}
+
+char* StrReserve(int32_t bank, int32_t n) {
+  const StrRef s = StrGet(bank);
+  if (!s.chars) return nullptr;
+  return StrGrow(bank, s, n >= s.capacity, int64_t{n} + 16, n).chars;
+}
+
+int32_t StrSetLength(int32_t bank, int32_t length) { return StrFinish(StrGet(bank), length); }
+
+int32_t ScratchStr(int32_t firstCapacity) {
+  static int32_t scratch = 0;
+  if (scratch > 0 && VM_BankType(scratch) == BANK_STRING && StrGet(scratch).chars) return scratch;
+  scratch = VM_NewQZStr(firstCapacity);
+  if (!StrGet(scratch).chars) scratch = -1;
+  return scratch;
+}
+
+// ---- Exported string bank functions ----
+
+extern "C" {
+
+QZ_API int32_t VM_NewQZStr(int32_t capacity) {
+  capacity = std::max(capacity, 0);
+  if (capacity > kMaxStrCapacity) return -1;
+  const int32_t bank = VM_TypedAlloc(capacity + 5, BANK_STRING, 0);
+  StrFinish(StrGet(bank), 0);
+  return bank;
+}
+
+QZ_API int32_t VM_NewStrFromPtr(const char* text) {
+  const int32_t n = VM_StrLenNullTerm(text);
+  if (n == 0) return 0;
+  if (n > kMaxStrCapacity) return -1;
+  const int32_t bank = VM_NewQZStr(n);
+  const StrRef s = StrGet(bank);
+  if (s.chars) {
+    CopyBytes(s.chars, text, n);
+    StrFinish(s, n);
+  }
+  return bank;
+}
+
+QZ_API int32_t VM_StrLenNullTerm(const char* text) {
+  if (!text) return 0;
+  return static_cast<int32_t>(std::min<size_t>(std::strlen(text), INT32_MAX));
+}
+
+QZ_API int32_t VM_StrLen(int32_t bank) { return StrGet(bank).length; }
+
+QZ_API int32_t VM_StrBufferSize(int32_t bank) {
+  if (!IsStringType(VM_BankType(bank))) return VM_BankSize(bank);
+  return StrGet(bank).capacity;
+}
+
+QZ_API int32_t VM_StrRefreshLen(int32_t bank, int32_t length) { return StrSetLength(bank, length); }
+
+QZ_API int32_t VM_NullStr(int32_t bank) {
+  StrSetLength(bank, 0);
+  return 0;
+}
+
+QZ_API void* VM_StrPtr(int32_t bank) {
+  const StrRef s = StrGet(bank);
+  if (!s.chars) return nullptr;
+  return s.type == BANK_STRING_NUL ? s.chars : s.chars - 4;
+}
+
+QZ_API char* VM_StrFirstChrPtr(int32_t bank) { return StrGet(bank).chars; }
+
+QZ_API void VM_ResizeStr(int32_t bank, int32_t capacity) {
+  const StrRef old = StrGet(bank);
+  if (!old.chars) return;
+  capacity = std::clamp(capacity, 0, kMaxStrCapacity);
+  VM_Resize(bank, capacity + HeaderSize(old.type));
+  const StrRef s = StrGet(bank);
+  // Growing leaves length and characters alone (a reader may be filling the
+  // new room); shrinking below the length cuts it at the new capacity.
+  if (s.chars && s.capacity == capacity && old.length > capacity) WriteLength(s, capacity);
+}
+
+QZ_API int32_t VM_PeekMemToStr(int32_t bank, const void* source, int32_t count) {
+  if (bank == 0 || !source || count < 0) return 0;
+  if (count == 0) count = VM_StrLenNullTerm(static_cast<const char*>(source));
+  StrRef s = StrGet(bank);
+  if (!s.chars) return 0;
+  // Memory inside the string itself would move with the resize.
+  std::string held;
+  if (PointsInto(source, bank)) {
+    held.assign(static_cast<const char*>(source),
+                std::min<size_t>(count, static_cast<const char*>(VM_BankPtr(bank)) + VM_BankSize(bank) -
+                                            static_cast<const char*>(source)));
+    count = static_cast<int32_t>(held.size());
+    source = held.data();
+  }
+  s = StrGrow(bank, s, count >= s.capacity, int64_t{count} + 16, count);
+  if (!s.chars) return VM_StrLen(bank);
+  CopyBytes(s.chars, source, count);
+  return StrFinish(s, count);
+}
+
+QZ_API void VM_PokeStrToMem(int32_t bank, void* destination, int32_t limit) {
+  if (bank == 0 || !destination || limit < 0) return;
+  int32_t n = VM_StrLen(bank);
+  if (limit > 0 && limit < n) n = limit;
+  CopyChrs(bank, 0, n, destination);
+  if (limit == 0) static_cast<char*>(destination)[n] = '\0';
+}
+
+QZ_API void VM_StrCopyChrsToPtr(int32_t bank, int32_t position, int32_t count, void* destination) {
+  CopyChrs(bank, position, count, destination);
+}
+
+QZ_API void VM_StrMoveChrsToPtr(int32_t bank, int32_t position, int32_t count, void* destination) {
+  CopyChrs(bank, position, count, destination);
+}
+
+QZ_API int32_t VM_CopyStrToStr(int32_t destination, int32_t source) {
+  StrRef d = StrGet(destination);
+  if (destination == source || !d.chars) return d.length;
+  const StrRef s = StrGet(source);
+  d = StrGrow(destination, d, s.length > d.length && s.length > d.capacity, int64_t{s.length} + 16, s.length);
+  if (!d.chars) return VM_StrLen(destination);
+  CopyBytes(d.chars, s.chars, s.length);
+  return StrFinish(d, s.length);
+}
+}

@@ -1,0 +1,110 @@
+// Concatenation, cloning and comparison.
+#include "strings/str_internal.h"
+
+namespace {
+
+// The set of space and tab that file names are trimmed by: a scratch string
+// made on first use and remade when the bank it names is no longer it.
+int32_t TrimSetStr() {
+  static int32_t bank = 0;
+  static void* storage = nullptr;
+  if (bank <= 0 || VM_BankType(bank) != BANK_STRING || VM_BankPtr(bank) != storage) {
+    bank = VM_NewQZStr(16);
+    storage = VM_BankPtr(bank);
+  }
+  const StrRef s = StrGet(bank);
+  if (!s.chars) return 0;
+  s.chars[0] = ' ';
+  s.chars[1] = '\t';
+  StrFinish(s, 2);
+  return bank;
+}
+
+// -1, 0 or 1 as a orders before, equal to or after b (unsigned bytes; a
+// proper prefix orders first).
+int Order(int32_t a, int32_t b) {
+  const StrRef x = StrGet(a);
+  const StrRef y = StrGet(b);
+  const int32_t common = std::min(x.length, y.length);
+  const int c = common > 0 ? std::memcmp(x.chars, y.chars, static_cast<size_t>(common)) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second) {
+  const StrRef d0 = StrGet(destination);
+  if (!d0.chars) return 0;
+  const int32_t la = destination == first ? d0.length : VM_StrLen(first);
+  const int32_t lb = destination == second ? d0.length : VM_StrLen(second);
+  const int64_t n = int64_t{la} + lb;
+  if (n > kMaxStrCapacity) return d0.length;
+  const bool intoSecond = destination == second && destination != first;
+  // Prepending into the second operand leaves exactly 16 spare characters, as
+  // a freshly combined string would have; otherwise grow by half the new length.
+  const bool grow = intoSecond && la > 0 ? d0.capacity != n + 16 : d0.capacity <= n;
+  const int64_t target = intoSecond && la > 0 ? n + 16 : n + std::clamp<int64_t>(n / 2, 32, 100000);
+  const StrRef d = StrGrow(destination, d0, grow, target, n);
+  if (!d.chars) return VM_StrLen(destination);
+  if (destination == first) {
+    // The second part is the destination itself (its first lb characters) or another string.
+    CopyBytes(d.chars + la, destination == second ? d.chars : StrGet(second).chars, lb);
+  } else if (intoSecond) {
+    CopyBytes(d.chars + la, d.chars, lb);
+    CopyBytes(d.chars, StrGet(first).chars, la);
+  } else {
+    CopyBytes(d.chars, StrGet(first).chars, la);
+    CopyBytes(d.chars + la, StrGet(second).chars, lb);
+  }
+  return StrFinish(d, static_cast<int32_t>(n));
+}
+
+QZ_API int32_t VM_CombineStrs(int32_t first, int32_t second) {
+  const StrRef a = StrGet(first);
+  const StrRef b = StrGet(second);
+  const int64_t n = int64_t{a.length} + b.length;
+  if (n == 0) return 0;
+  if (n > kMaxStrCapacity - 16) return -1;
+  const int32_t bank = VM_NewQZStr(static_cast<int32_t>(n) + 16);
+  const StrRef c = StrGet(bank);
+  if (!c.chars) return bank;
+  CopyBytes(c.chars, a.chars, a.length);
+  CopyBytes(c.chars + a.length, b.chars, b.length);
+  StrFinish(c, static_cast<int32_t>(n));
+  return bank;
+}
+
+QZ_API int32_t VM_CloneStr(int32_t source) {
+  if (source == 0) return 0;
+  const int32_t bank = VM_NewQZStr(VM_StrLen(source));
+  VM_CopyStrToStr(bank, source);
+  return bank;
+}
+
+QZ_API int32_t VM_CloneFileNameStr(int32_t source) {
+  const int32_t clone = VM_CloneStr(source);
+  if (clone <= 0) return clone;
+  VM_StrTrim(source, TrimSetStr(), clone);
+  return clone;
+}
+
+QZ_API int32_t VM_StrCmpEqual(int32_t first, int32_t second) {
+  const StrRef a = StrGet(first);
+  const StrRef b = StrGet(second);
+  if (a.length != b.length) return 0;
+  return a.length == 0 || std::memcmp(a.chars, b.chars, static_cast<size_t>(a.length)) == 0;
+}
+
+QZ_API int32_t VM_StrCmpNotEqual(int32_t first, int32_t second) { return !VM_StrCmpEqual(first, second); }
+
+QZ_API int32_t VM_StrCmpGrt(int32_t first, int32_t second) { return Order(first, second) > 0; }
+
+QZ_API int32_t VM_StrCmpGrtE(int32_t first, int32_t second) { return Order(first, second) >= 0; }
+
+QZ_API int32_t VM_StrCmpLow(int32_t first, int32_t second) { return Order(first, second) < 0; }
+
+QZ_API int32_t VM_StrCmpLowE(int32_t first, int32_t second) { return Order(first, second) <= 0; }
+}

@@ -1,0 +1,89 @@
+// 64-bit file offsets in the 32-bit build too; must precede every include.
+#define _FILE_OFFSET_BITS 64
+
+#include "system/channel_table.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+
+namespace {
+
+struct ChannelTable {
+  std::unordered_map<int32_t, Channel> open;
+  int32_t last = 0;
+};
+
+ChannelTable& Table() {
+  static ChannelTable table;
+  return table;
+}
+
+}  // namespace
+
+void Channel::Turn(Direction to) {
+  if (last_ != Direction::None && last_ != to) fseeko(stream_, 0, SEEK_CUR);
+  last_ = to;
+}
+
+size_t Channel::Read(void* to, size_t count) {
+  Turn(Direction::Reading);
+  return std::fread(to, 1, count, stream_);
+}
+
+size_t Channel::Write(const void* from, size_t count) {
+  Turn(Direction::Writing);
+  return std::fwrite(from, 1, count, stream_);
+}
+
+int64_t Channel::Tell() const { return ftello(stream_); }
+
+void Channel::Seek(int64_t offset) {
+  if (fseeko(stream_, offset, SEEK_SET) == 0) last_ = Direction::None;
+}
+
+int64_t Channel::Size() {
+  const int64_t saved = Tell();
+  int64_t size = 0;
+  if (fseeko(stream_, 0, SEEK_END) == 0) {
+    last_ = Direction::None;
+    size = Tell();
+  }
+  Seek(saved);
+  return size;
+}
+
+FILE* OpenStream(const char* path, const char* mode) {
+  FILE* stream = std::fopen(path, mode);
+  struct stat info;
+  if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
+int32_t AddChannel(FILE* stream) {
+  ChannelTable& table = Table();
+  // Handles count up and wrap, so a closed handle is not given out again soon.
+  do {
+    table.last = table.last == INT32_MAX ? 1 : table.last + 1;
+  } while (table.open.contains(table.last));
+  table.open.emplace(table.last, Channel(stream));
+  return table.last;
+}
+
+Channel* FindChannel(int32_t handle) {
+  if (handle == 0) return nullptr;
+  auto& open = Table().open;
+  auto found = open.find(handle);
+  return found == open.end() ? nullptr : &found->second;
+}
+
+int32_t CloseChannel(int32_t handle) {
+  Channel* channel = FindChannel(handle);
+  if (!channel) return 0;
+  const int32_t result = std::fclose(channel->stream());
+  Table().open.erase(handle);
+  return result;
+}

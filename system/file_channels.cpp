@@ -1,0 +1,75 @@
+// Opening and closing file channels, and the position, end and size queries.
+#include "qz_system.h"
+#include "strings/string_bank.h"
+#include "system/channel_table.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The file name a string bank holds: its characters up to the first NUL and
+// never past its length. Empty when the bank is not a string.
+std::string FileName(int32_t bank) {
+  const StrChars name = StrView(bank);
+  if (!name.chars) return {};
+  return std::string(name.chars, strnlen(name.chars, static_cast<size_t>(name.length)));
+}
+
+int32_t Open(int32_t name, const char* mode) {
+  if (name == 0) return 0;
+  FILE* stream = OpenStream(FileName(name).c_str(), mode);
+  return stream ? AddChannel(stream) : 0;
+}
+
+// Positions and sizes past 2 GiB read as the largest int32 rather than wrapping.
+int32_t Saturated(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t VM_FileOpen(int32_t name) { return Open(name, "rb+"); }
+QZ_API int32_t VM_FileRead(int32_t name) { return Open(name, "rb"); }
+QZ_API int32_t VM_FileWrite(int32_t name) { return Open(name, "wb"); }
+
+QZ_API int32_t VM_FileClose(int32_t channel) { return CloseChannel(channel); }
+
+QZ_API int32_t VM_FileEOF(int32_t handle) {
+  Channel* channel = FindChannel(handle);
+  if (!channel) return 0;
+  const int64_t position = channel->Tell();
+  return position >= channel->Size() ? 1 : 0;
+}
+
+QZ_API int32_t VM_FilePos(int32_t handle) {
+  Channel* channel = FindChannel(handle);
+  return channel ? Saturated(channel->Tell()) : 0;
+}
+
+QZ_API int32_t VM_FileSetPos(int32_t handle, int32_t position) {
+  // A negative position is refused by the stream and leaves the channel where it was.
+  if (Channel* channel = FindChannel(handle)) channel->Seek(position);
+  return 0;
+}
+
+QZ_API int32_t VM_FileSize(int32_t name) {
+  if (name == 0) return 0;
+  FILE* stream = OpenStream(FileName(name).c_str(), "rb");
+  if (!stream) return 0;
+  const int64_t size = Channel(stream).Size();
+  std::fclose(stream);
+  return Saturated(size);
+}
+
+QZ_API int32_t VM_FileExist(int32_t name) {
+  if (name == 0) return 0;
+  FILE* stream = OpenStream(FileName(name).c_str(), "r");
+  if (!stream) return 0;
+  std::fclose(stream);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,65 @@
+// The current folder, and the temporary and user-data folders written into strings.
+#include "qz_system.h"
+#include "strings/string_bank.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kFolderRoom = 1024;
+constexpr size_t kFolderMax = 999;  // the longest folder text written, as a 1000-byte buffer allows
+
+// Writes a folder path ending in '/' into a string grown to at least 1024
+// characters; a path that is empty or too long leaves the string empty.
+void PutFolder(int32_t string, std::string path) {
+  char* chars = StrEnsureCapacity(string, kFolderRoom);
+  if (!chars) return;
+  if (!path.empty() && path.back() != '/') path += '/';
+  if (path.size() > kFolderMax) path.clear();
+  std::memcpy(chars, path.data(), path.size());
+  StrSetLength(string, static_cast<int32_t>(path.size()));
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t VM_CHDIR(const char* path) {
+  // A folder that cannot be entered leaves the current one; the result is 0 either way.
+  if (path) {
+    [[maybe_unused]] const int changed = chdir(path);
+  }
+  return 0;
+}
+
+QZ_API void VM_FileTempFolder(int32_t string) {
+  if (string == 0) return;
+  std::string folder = Environment("TMPDIR");
+  PutFolder(string, folder.empty() ? "/tmp" : folder);
+}
+
+QZ_API void VM_FileApplicationDataFolder(int32_t string) {
+  if (string == 0) return;
+  // XDG_DATA_HOME counts only as an absolute path; else ~/.local/share.
+  std::string folder = Environment("XDG_DATA_HOME");
+  if (folder.empty() || folder[0] != '/') {
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+      if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
+    }
+    folder = home.empty() ? "" : home + "/.local/share";
+  }
+  PutFolder(string, folder);
+}
+
+}  // extern "C"

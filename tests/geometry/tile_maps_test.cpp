@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "qz_geometry.h"
+#include "qz_memory.h"
+
+namespace {
+
+class TileMaps : public ::testing::Test {
+ protected:
+  void SetUp() override { VM_OpenMemoryManager(16); }
+  void TearDown() override {
+    VM_FreeALLBanks();
+    VM_CloseMemoryManager();
+  }
+  static const MapRecord* Record(int32_t map) { return static_cast<MapRecord*>(VM_BankPtr(map)); }
+};
+
+TEST_F(TileMaps, CreateMakesEmptySlots) {
+  const int32_t map = QZ_MapCreate(99, 3);
+  ASSERT_GT(map, 0);
+  EXPECT_EQ(VM_BankType(map), BANK_MAP);
+  EXPECT_EQ(VM_BankSize(map), 16);
+  EXPECT_EQ(QZ_MapGetLevels(map), 3);
+  const int32_t table = Record(map)->levelTableBank;
+  EXPECT_EQ(VM_BankSize(table), 16);
+  for (int32_t level = 0; level <= 3; ++level) {
+    EXPECT_EQ(QZ_MapGetLevelPtr(map, level), nullptr);
+    EXPECT_EQ(QZ_MapGetLevelWidth(map, level), 0);
+  }
+}
+
+TEST_F(TileMaps, LevelIndexesUpToCountInclusive) {
+  const int32_t map = QZ_MapCreate(0, 3);
+  const int32_t before = VM_UsedBankQuantity();
+  EXPECT_EQ(QZ_MapCreateLevel(map, 4, 10, 5, 0), 0);
+  EXPECT_EQ(QZ_MapCreateLevel(map, -1, 10, 5, 0), 0);
+  EXPECT_EQ(VM_UsedBankQuantity(), before);  // refused: nothing made
+
+  EXPECT_EQ(QZ_MapCreateLevel(map, 3, 10, 5, 0), 0);
+  const MapLevelRecord* level = QZ_MapGetLevelPtr(map, 3);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->levelStatus, 1);
+  EXPECT_EQ(QZ_MapGetLevelWidth(map, 3), 10);
+  EXPECT_EQ(QZ_MapGetLevelHeight(map, 3), 5);
+  EXPECT_EQ(VM_BankSize(level->tileBank), 11 * 6 * 4);
+  const int32_t slotBank = static_cast<int32_t*>(VM_BankPtr(Record(map)->levelTableBank))[3];
+  EXPECT_EQ(VM_BankType(slotBank), BANK_MAP_LEVEL);
+  EXPECT_EQ(VM_BankSize(slotBank), 28);
+}
+
+TEST_F(TileMaps, RecreatingFreesTheOldLevel) {
+  const int32_t map = QZ_MapCreate(0, 1);
+  QZ_MapCreateLevel(map, 1, 4, 4, 0);
+  const int32_t withLevel = VM_UsedBankQuantity();
+  QZ_MapCreateLevel(map, 1, 8, 2, 0);
+  EXPECT_EQ(VM_UsedBankQuantity(), withLevel);  // old level and cells released
+  EXPECT_EQ(QZ_MapGetLevelWidth(map, 1), 8);
+
+  QZ_MapCreateLevel(map, 1, 8, 2, 1);  // delete only
+  EXPECT_EQ(VM_UsedBankQuantity(), withLevel - 2);
+  EXPECT_EQ(QZ_MapGetLevelPtr(map, 1), nullptr);
+
+  QZ_MapCreateLevel(map, 0, 1, 1, 0);
+  QZ_MapDeleteLevel(map, 0);
+  EXPECT_EQ(VM_UsedBankQuantity(), withLevel - 2);
+  EXPECT_EQ(QZ_MapGetLevelPtr(map, 0), nullptr);
+}
+
+TEST_F(TileMaps, DeleteOnlyAnswersWhetherTheMapExists) {
+  const int32_t map = QZ_MapCreate(0, 0);
+  QZ_MapCreateLevel(map, 0, 2, 2, 0);
+  const int32_t banks = VM_UsedBankQuantity();
+  EXPECT_EQ(QZ_MapDelete(map), 1);
+  EXPECT_EQ(VM_UsedBankQuantity(), banks);
+  EXPECT_EQ(VM_BankExist(map), 1);
+  EXPECT_EQ(QZ_MapDelete(0), 0);
+  EXPECT_EQ(QZ_MapDelete(-3), 0);
+  EXPECT_EQ(QZ_MapDelete(1000), 0);
+}
+
+TEST_F(TileMaps, BanksTooSmallForTheirRecordsAreRefused) {
+  // A plain 4-byte bank passed as a map, and a map whose level count was
+  // raised past its table: neither may be read beyond its storage.
+  const int32_t small = VM_Alloc(4);
+  EXPECT_EQ(QZ_MapGetLevels(small), 0);
+  EXPECT_EQ(QZ_MapGetLevelPtr(small, 0), nullptr);
+  const int32_t banks = VM_UsedBankQuantity();
+  QZ_MapCreateLevel(small, 0, 1, 1, 0);
+  EXPECT_EQ(VM_UsedBankQuantity(), banks);
+
+  const int32_t map = QZ_MapCreate(0, 1);
+  static_cast<MapRecord*>(VM_BankPtr(map))->levelCount = 50;
+  QZ_MapCreateLevel(map, 50, 1, 1, 0);
+  EXPECT_EQ(QZ_MapGetLevelPtr(map, 50), nullptr);
+  QZ_MapCreateLevel(map, 1, 1, 1, 0);
+  EXPECT_NE(QZ_MapGetLevelPtr(map, 1), nullptr);
+}
+
+}  // namespace

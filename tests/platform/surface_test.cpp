@@ -1,0 +1,163 @@
+#include <climits>
+
+#include "platform_fixture.h"
+
+namespace {
+
+QzSurfaceDesc PlainDesc(int32_t width, int32_t height) {
+  QzSurfaceDesc desc{};
+  desc.flags = QZ_SD_CAPS | QZ_SD_WIDTH | QZ_SD_HEIGHT;
+  desc.caps = QZ_CAPS_SYSTEMMEMORY;
+  desc.width = width;
+  desc.height = height;
+  return desc;
+}
+
+TEST(PixelFormats, CodesGiveTheirMasks) {
+  struct Case {
+    int32_t code;
+    uint32_t bits, red, green, blue;
+  };
+  for (const Case& c : {Case{1, 16, 0xF800, 0x7E0, 0x1F}, Case{2, 16, 0x7C00, 0x3E0, 0x1F},
+                        Case{3, 24, 0xFF0000, 0xFF00, 0xFF}, Case{4, 32, 0xFF0000, 0xFF00, 0xFF}}) {
+    QzPixelFormat pf{};
+    ASSERT_EQ(QzPixelFormat_FromCode(c.code, &pf), QZ_OK);
+    EXPECT_EQ(pf.flags, QZ_PF_RGB) << c.code;
+    EXPECT_EQ(pf.rgbBitCount, c.bits) << c.code;
+    EXPECT_EQ(pf.redMask, c.red) << c.code;
+    EXPECT_EQ(pf.greenMask, c.green) << c.code;
+    EXPECT_EQ(pf.blueMask, c.blue) << c.code;
+    EXPECT_EQ(pf.alphaMask, 0u) << c.code;
+  }
+  QzPixelFormat pf{};
+  EXPECT_EQ(QzPixelFormat_FromCode(0, &pf), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzPixelFormat_FromCode(5, &pf), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzPixelFormat_FromCode(1, nullptr), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzDisplay_CreateSoftware(0), nullptr);
+  EXPECT_EQ(QzDisplay_CreateSoftware(5), nullptr);
+}
+
+TEST(SoftwareDisplay, SurfacesTakeTheDisplayFormatUnlessOneIsAsked) {
+  DisplayPtr display(QzDisplay_CreateSoftware(2));
+  QzSurface* screen = nullptr;
+  ASSERT_EQ(QzDisplay_CreateScreen(display.get(), 640, 480, &screen), QZ_OK);
+  SurfacePtr owned(screen);
+  SurfacePtr texture = MakeSurface(display.get(), 3, 2, 4);
+  QzLockedRect lr{};
+  ASSERT_EQ(screen->vtbl->Lock(screen, &lr, QZ_LOCK_WAIT), QZ_OK);
+  EXPECT_EQ(lr.format.greenMask, 0x3E0u);
+  EXPECT_GE(lr.pitch, 640 * 2);
+  screen->vtbl->Unlock(screen);
+  ASSERT_EQ(texture->vtbl->Lock(texture.get(), &lr, QZ_LOCK_WAIT), QZ_OK);
+  EXPECT_EQ(lr.format.rgbBitCount, 32u);
+  EXPECT_GE(lr.pitch, 3 * 4);
+  texture->vtbl->Unlock(texture.get());
+  EXPECT_EQ(ReadRaw(texture.get(), 3, 2), std::vector<uint32_t>(6, 0)) << "new surfaces are zero";
+}
+
+TEST(SoftwareDisplay, CreateSurfaceRefusesWhatItCannotMake) {
+  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  struct Case {
+    const char* what;
+    QzSurfaceDesc desc;
+    int32_t result;
+  };
+  QzSurfaceDesc noWidth = PlainDesc(4, 4);
+  noWidth.flags &= ~QZ_SD_WIDTH;
+  QzSurfaceDesc bothMemories = PlainDesc(4, 4);
+  bothMemories.caps = QZ_CAPS_SYSTEMMEMORY | QZ_CAPS_VIDEOMEMORY;
+  QzSurfaceDesc luminance = PlainDesc(4, 4);
+  luminance.flags |= QZ_SD_PIXELFORMAT;
+  luminance.format = {QZ_PF_LUMINANCE, 0, 16, 0xFFFF, 0, 0, 0};
+  QzSurfaceDesc alpha = luminance;
+  alpha.format = {QZ_PF_RGB | QZ_PF_ALPHAPIXELS, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+  QzSurfaceDesc oddMasks = luminance;
+  oddMasks.format = {QZ_PF_RGB, 0, 16, 0xF000, 0x0F00, 0x00F0, 0};
+  for (const Case& c : {Case{"no width", noWidth, QZ_ERR_INVALID_PARAMS},
+                        Case{"zero width", PlainDesc(0, 4), QZ_ERR_INVALID_PARAMS},
+                        Case{"negative height", PlainDesc(4, -1), QZ_ERR_INVALID_PARAMS},
+                        Case{"both memories", bothMemories, QZ_ERR_INVALID_PARAMS},
+                        Case{"luminance", luminance, QZ_ERR_INVALID_PIXEL_FORMAT},
+                        Case{"alpha", alpha, QZ_ERR_INVALID_PIXEL_FORMAT},
+                        Case{"other masks", oddMasks, QZ_ERR_INVALID_PIXEL_FORMAT},
+                        Case{"too big", PlainDesc(INT_MAX, INT_MAX), QZ_ERR_OUT_OF_MEMORY}}) {
+    QzSurface* s = reinterpret_cast<QzSurface*>(&display);
+    EXPECT_EQ(display->vtbl->CreateSurface(display.get(), &c.desc, &s), c.result) << c.what;
+    EXPECT_EQ(s, nullptr) << c.what;
+  }
+  QzSurfaceDesc desc = PlainDesc(1, 1);
+  EXPECT_EQ(display->vtbl->CreateSurface(display.get(), &desc, nullptr), QZ_ERR_INVALID_PARAMS);
+  QzSurface* s = nullptr;
+  EXPECT_EQ(display->vtbl->CreateSurface(display.get(), nullptr, &s), QZ_ERR_INVALID_PARAMS);
+}
+
+TEST(SoftwareDisplay, TheDisplayLivesUntilItsLastSurfaceIsReleased) {
+  QzDisplay* display = QzDisplay_CreateSoftware(1);
+  QzSurface* a = MakeSurface(display, 2, 2).release();
+  QzSurface* b = MakeSurface(display, 2, 2).release();
+  EXPECT_EQ(display->vtbl->Release(display), 2u);
+  EXPECT_EQ(a->vtbl->Blt(a, nullptr, b, nullptr, QZ_BLT_WAIT, 0), QZ_OK);
+  EXPECT_EQ(a->vtbl->Release(a), 0u);
+  EXPECT_EQ(b->vtbl->Release(b), 0u);
+}
+
+TEST(SoftwareSurface, OneLockAtATime) {
+  DisplayPtr display(QzDisplay_CreateSoftware(3));
+  SurfacePtr s = MakeSurface(display.get(), 5, 3);
+  QzLockedRect first{}, second{};
+  ASSERT_EQ(s->vtbl->Lock(s.get(), &first, QZ_LOCK_WAIT), QZ_OK);
+  EXPECT_NE(first.pixels, nullptr);
+  EXPECT_GE(first.pitch, 15);
+  EXPECT_EQ(first.format.rgbBitCount, 24u);
+  EXPECT_EQ(s->vtbl->Lock(s.get(), &second, QZ_LOCK_WAIT), QZ_ERR_SURFACE_BUSY);
+  EXPECT_EQ(second.pixels, nullptr);
+  EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_OK);
+  EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_ERR_NOT_LOCKED);
+  EXPECT_EQ(s->vtbl->Lock(s.get(), nullptr, 0), QZ_ERR_INVALID_PARAMS);
+  ASSERT_EQ(s->vtbl->Lock(s.get(), &second, 0), QZ_OK);
+  EXPECT_EQ(second.pixels, first.pixels) << "pixels stay where they are";
+  s->vtbl->Unlock(s.get());
+}
+
+// Fill colours are 0xRRGGBB, stored in the surface's format; bits 24-31 are ignored.
+TEST(SoftwareSurface, FillsConvertColoursToEachFormat) {
+  struct Case {
+    int32_t code;
+    uint32_t colour, raw;
+  };
+  for (const Case& c : {Case{1, 0x123456, (2u << 11) | (13u << 5) | 10u},
+                        Case{1, 0xFFFFFF, 0xFFFF}, Case{1, 0x07030F, 0x0001},
+                        Case{2, 0x123456, (2u << 10) | (6u << 5) | 10u},
+                        Case{2, 0xFFFFFFFF, 0x7FFF}, Case{3, 0xAB123456, 0x123456},
+                        Case{4, 0xFF123456, 0x00123456}}) {
+    DisplayPtr display(QzDisplay_CreateSoftware(c.code));
+    SurfacePtr s = MakeSurface(display.get(), 4, 3);
+    QzRect r{1, 1, 3, 2};
+    ASSERT_EQ(s->vtbl->Blt(s.get(), &r, nullptr, nullptr, QZ_BLT_COLORFILL, c.colour), QZ_OK);
+    std::vector<uint32_t> expected(12, 0);
+    expected[5] = expected[6] = c.raw;
+    EXPECT_EQ(ReadRaw(s.get(), 4, 3), expected) << c.code << " " << std::hex << c.colour;
+  }
+}
+
+TEST(SoftwareSurface, FillsRefuseRectanglesOutsideAndLockedSurfaces) {
+  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  SurfacePtr s = MakeSurface(display.get(), 4, 3);
+  for (QzRect r : {QzRect{-1, 0, 2, 2}, QzRect{0, -1, 2, 2}, QzRect{0, 0, 5, 2},
+                   QzRect{0, 0, 2, 4}, QzRect{2, 0, 2, 2}, QzRect{3, 0, 1, 2},
+                   QzRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+    EXPECT_EQ(s->vtbl->Blt(s.get(), &r, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF),
+              QZ_ERR_INVALID_RECT)
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  QzLockedRect lr{};
+  ASSERT_EQ(s->vtbl->Lock(s.get(), &lr, 0), QZ_OK);
+  EXPECT_EQ(s->vtbl->Blt(s.get(), nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF),
+            QZ_ERR_SURFACE_BUSY);
+  s->vtbl->Unlock(s.get());
+  EXPECT_EQ(ReadRaw(s.get(), 4, 3), std::vector<uint32_t>(12, 0));
+  ASSERT_EQ(s->vtbl->Blt(s.get(), nullptr, nullptr, nullptr, 0x1000600, 0x0000FF), QZ_OK);
+  EXPECT_EQ(ReadRaw(s.get(), 4, 3), std::vector<uint32_t>(12, 0xFF)) << "null rectangle is whole";
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Concatenation, cloning, comparison and the string cache.
+#include "str_fixture.h"
+
+namespace {
+
+TEST(StringConcat, AddStringsByWhichBanksCoincide) {
+  const int32_t s = Str("ab");
+  EXPECT_EQ(VM_AddStrings(s, s, s), 4);
+  EXPECT_EQ(Text(s), "abab");
+
+  const int32_t t = Str("x");
+  const int32_t yz = Str("yz");
+  EXPECT_EQ(VM_AddStrings(yz, t, yz), 3);
+  EXPECT_EQ(Text(yz), "xyz");
+  EXPECT_EQ(VM_StrBufferSize(yz), 3 + 16);  // as a freshly combined string
+
+  const int32_t d = Str("head");
+  EXPECT_EQ(VM_AddStrings(d, d, Str("-tail")), 9);
+  EXPECT_EQ(Text(d), "head-tail");
+
+  const int32_t other = Str("previous");
+  struct Case {
+    std::string a, b;
+  } cases[] = {{"one", "two"}, {"", "two"}, {"one", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(VM_AddStrings(other, Str(c.a), Str(c.b)), static_cast<int32_t>(c.a.size() + c.b.size()));
+    EXPECT_EQ(Text(other), c.a + c.b);
+  }
+  // Not a string as operand reads empty; as destination, nothing happens.
+  EXPECT_EQ(VM_AddStrings(other, Plain(), Str("z")), 1);
+  EXPECT_EQ(VM_AddStrings(0, Str("a"), Str("b")), 0);
+  const int32_t plain = Plain(4);
+  EXPECT_EQ(VM_AddStrings(plain, Str("a"), Str("b")), 0);
+  EXPECT_EQ(VM_BankSize(plain), 4);
+
+  // A type 3 destination keeps its layout when prepended to.
+  const int32_t t3 = HostStr(BANK_STRING_NUL, "tail", 4);
+  EXPECT_EQ(VM_AddStrings(t3, Str("head-"), t3), 9);
+  EXPECT_EQ(VM_BankType(t3), BANK_STRING_NUL);
+  EXPECT_EQ(Text(t3), "head-tail");
+}
+
+TEST(StringConcat, AddStringsGrowth) {
+  struct Case {
+    int32_t capacity, resultLength, capacityAfter;
+  } cases[] = {
+      {10, 10, 42},                         // capacity <= n: n + 32
+      {11, 10, 11},                         // room enough
+      {0, 100, 150},                        // n + n / 2
+      {0, 300000, 400000},                  // the extra room stops at 100000
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resultLength);
+    const int32_t d = Str("", c.capacity);
+    VM_AddStrings(d, Str(std::string(c.resultLength - 1, 'a')), Str("b"));
+    EXPECT_EQ(VM_StrBufferSize(d), c.capacityAfter);
+    EXPECT_EQ(VM_StrLen(d), c.resultLength);
+  }
+  // A long run of appends keeps its content.
+  const int32_t d = Str("");
+  const int32_t piece = Str("0123456789");
+  for (int i = 0; i < 5000; ++i) VM_AddStrings(d, d, piece);
+  EXPECT_EQ(VM_StrLen(d), 50000);
+  EXPECT_EQ(Text(d).substr(49990), "0123456789");
+}
+
+TEST(StringConcat, CombineAndClone) {
+  EXPECT_EQ(VM_CombineStrs(Str(""), Plain()), 0);
+  const int32_t c = VM_CombineStrs(Str("ab"), Str("x"));
+  EXPECT_EQ(Text(c), "abx");
+  EXPECT_EQ(VM_StrBufferSize(c), 19);
+  EXPECT_EQ(VM_BankType(c), BANK_STRING);
+
+  EXPECT_EQ(VM_CloneStr(0), 0);
+  const int32_t hi = VM_CloneStr(HostStr(BANK_STRING_NUL, "hi", 8));
+  EXPECT_EQ(Text(hi), "hi");
+  EXPECT_EQ(VM_StrBufferSize(hi), 2);
+  EXPECT_EQ(VM_BankType(hi), BANK_STRING);
+  const int32_t fromPlain = VM_CloneStr(Plain());
+  EXPECT_GT(fromPlain, 0);
+  EXPECT_EQ(Text(fromPlain), "");
+
+  EXPECT_EQ(VM_CloneFileNameStr(0), 0);
+  const int32_t source = Str(" \tname  file.txt  ");
+  const int32_t name = VM_CloneFileNameStr(source);
+  EXPECT_EQ(Text(name), "name  file.txt");
+  EXPECT_EQ(Text(source), " \tname  file.txt  ");
+  EXPECT_EQ(Text(VM_CloneFileNameStr(Str("plain"))), "plain");
+}
+
+TEST(StringConcat, Comparisons) {
+  const int32_t empty = Str("");
+  struct Case {
+    int32_t a, b;
+    int order;  // -1 a before b, 0 equal, 1 after
+  } cases[] = {
+      {Str("abc"), Str("ab"), 1},  {Str("abc"), empty, 1},      {empty, Str(""), 0},
+      {empty, Str("a"), -1},       {Str("a"), Str("B"), 1},     {Str("\xC8"), Str("z"), 1},
+      {Str("abc"), Str("abd"), -1}, {Str("same"), Str("same"), 0}, {Plain(), empty, 0},
+      {Str(std::string("a\0b", 3)), Str(std::string("a\0c", 3)), -1},
+      {HostStr(BANK_STRING_NUL, "abc", 5), Str("abc"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.a) + " vs " + Text(c.b));
+    EXPECT_EQ(VM_StrCmpEqual(c.a, c.b), c.order == 0);
+    EXPECT_EQ(VM_StrCmpNotEqual(c.a, c.b), c.order != 0);
+    EXPECT_EQ(VM_StrCmpGrt(c.a, c.b), c.order > 0);
+    EXPECT_EQ(VM_StrCmpGrtE(c.a, c.b), c.order >= 0);
+    EXPECT_EQ(VM_StrCmpLow(c.a, c.b), c.order < 0);
+    EXPECT_EQ(VM_StrCmpLowE(c.a, c.b), c.order <= 0);
+  }
+}
+
+TEST(StringCache, EntriesAndBuffers) {
+  StringCacheEntry* cache = Create_VM_StringCache(0);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache[0].inUse, 0);
+  EXPECT_EQ(StringCache_AllocString(&cache[0], 99), &cache[0]);
+  EXPECT_EQ(cache[0].inUse, 1);
+  ASSERT_NE(cache[0].buffer, nullptr);
+  std::memset(cache[0].buffer, 'x', 128);
+  StringCache_FreeString(cache, 0);
+  EXPECT_EQ(cache[0].inUse, 0);
+  EXPECT_EQ(cache[0].buffer, nullptr);
+  StringCache_FreeString(cache, 1);  // past the block: nothing
+  Destory_VM_StringCache(cache);
+
+  StringCacheEntry* three = Create_VM_StringCache(3);
+  for (int i = 0; i <= 3; ++i) StringCache_AllocString(&three[i], 0);
+  StringCache_FreeString(three, 2);
+  EXPECT_EQ(three[1].inUse, 1);
+  EXPECT_NE(three[1].buffer, nullptr);
+  EXPECT_EQ(three[3].inUse, 1);
+  StringCache_FreeString(three, 2);  // already free: nothing
+  EXPECT_EQ(three[2].inUse, 0);
+  // Taking an entry that is in use again keeps one buffer, cleared.
+  void* kept = three[1].buffer;
+  static_cast<char*>(kept)[5] = 'q';
+  StringCache_AllocString(&three[1], 0);
+  EXPECT_EQ(three[1].buffer, kept);
+  EXPECT_EQ(static_cast<char*>(kept)[5], '\0');
+  // Destroying releases entries 0, 1 and 3 and the block (checked by the
+  // leak checker of the sanitizer build).
+  Destory_VM_StringCache(three);
+  Destory_VM_StringCache(nullptr);
+  StringCache_FreeString(nullptr, 0);
+  EXPECT_EQ(StringCache_AllocString(nullptr, 0), nullptr);
+}
+
+TEST(StringCache, EntryLayout) {
+  EXPECT_EQ(sizeof(StringCacheEntry), 16u);
+}
+
+}  // namespace

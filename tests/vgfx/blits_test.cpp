@@ -1,0 +1,178 @@
+// Blits: opaque and masked, across formats, clipped, overlapping, and BlitFX.
+#include <gtest/gtest.h>
+
+#include "canvas.h"
+
+using vt::Canvas;
+
+namespace {
+
+constexpr int kFormats[] = {1, 2, 3, 4, 5};
+constexpr uint32_t kKey = 0xFF00FF;
+
+// A 5 x 4 sprite: distinct colours, the key colour on the diagonal.
+uint32_t spriteColour(int x, int y) { return x == y ? kKey : uint32_t(0x102030 * (x + 1) + 0x0A0B0C * y); }
+
+Canvas makeSprite(int format) {
+  Canvas s(format, 5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) s.set(x, y, spriteColour(x, y));
+  s.asSource();
+  return s;
+}
+
+struct Placement {
+  int left, top, right, bottom, x, y;
+};
+
+// The destination after the blit, by the definition: each source pixel
+// (sx, sy) lands at (x + sx - left, y + sy - top) when inside the viewport,
+// the source rectangle and the source pixels that exist.
+void expectBlit(Canvas& dst, int srcFormat, const Placement& p, bool masked, uint32_t background) {
+  for (int dy = 0; dy < dst.height; ++dy)
+    for (int dx = 0; dx < dst.width; ++dx) {
+      const int sx = dx - p.x + p.left, sy = dy - p.y + p.top;
+      uint32_t want = background;
+      const bool fromSource = dst.inView(dx, dy) && sx >= p.left && sx < p.right && sy >= p.top &&
+                              sy < p.bottom && sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
+      if (fromSource && !(masked && vt::encode(srcFormat, spriteColour(sx, sy)) == vt::encode(srcFormat, kKey)))
+        want = vt::quantise(dst.format, vt::quantise(srcFormat, spriteColour(sx, sy)));
+      ASSERT_EQ(dst.get(dx, dy), want)
+          << "at " << dx << "," << dy << " formats " << srcFormat << "->" << dst.format;
+    }
+  EXPECT_TRUE(dst.paddingIntact());
+}
+
+TEST(VgfxBlit, OpaqueAndMaskedBetweenFormatsOfTheSameCodeWithClipping) {
+  const Placement placements[] = {
+      {0, 0, 5, 4, 2, 1},   {0, 0, 5, 4, -2, 1},  {0, 0, 5, 4, 5, 1},  {0, 0, 5, 4, 2, -2},
+      {0, 0, 5, 4, 2, 4},   {0, 0, 5, 4, -9, 1},  {0, 0, 5, 4, 2, 40}, {1, 1, 4, 3, 3, 2},
+      {-2, -1, 5, 4, 1, 1},  // a source rectangle starting before the buffer
+      {3, 0, 2, 4, 1, 1},    // empty
+  };
+  for (int format : kFormats)
+    for (int mode : {0, 1})
+      for (const Placement& p : placements) {
+        Canvas src = makeSprite(format);
+        Canvas dst(format, 9, 7, 1);
+        dst.fill(0x204080);
+        dst.bind();
+        VGFX_Blit(p.left, p.top, p.right, p.bottom, p.x, p.y, int32_t(kKey), mode);
+        expectBlit(dst, format, p, mode == 1, vt::quantise(format, 0x204080));
+      }
+}
+
+TEST(VgfxBlit, ConvertsBetweenFormats) {
+  for (int from : kFormats)
+    for (int to : kFormats)
+      for (int mode : {0, 1, 0x30}) {
+        Canvas src = makeSprite(from);
+        Canvas dst(to, 8, 6);
+        const Placement p{0, 0, 5, 4, 1, 1};
+        VGFX_Blit(0, 0, 5, 4, 1, 1, int32_t(kKey), mode);
+        if (mode != 0x30) {
+          expectBlit(dst, from, p, mode == 1, 0);
+        } else {  // subtract from black stays black
+          for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.get(x, y), 0u);
+        }
+      }
+}
+
+TEST(VgfxBlit, OverlappingCopiesWithinOneBufferReadTheOriginalPixels) {
+  for (int mode : {0, 1})
+    for (auto shift : {std::pair{1, 1}, std::pair{-1, -1}, std::pair{2, 0}, std::pair{0, -1}}) {
+      Canvas cv(4, 10, 8);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) cv.set(x, y, uint32_t(y * 16 + x + 1));
+      Canvas before = cv;
+      cv.bind();
+      cv.asSource();
+      VGFX_Blit(2, 2, 7, 6, 2 + shift.first, 2 + shift.second, 0, mode);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+          const int sx = x - shift.first, sy = y - shift.second;
+          const bool moved = sx >= 2 && sx < 7 && sy >= 2 && sy < 6;
+          ASSERT_EQ(cv.get(x, y), moved ? before.get(sx, sy) : before.get(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(VgfxBlit, NothingWithoutBuffers) {
+  Canvas dst(4, 4, 4);
+  VGFX_SetSrcBuffer(nullptr, 0, 4);
+  EXPECT_EQ(VGFX_Blit(0, 0, 4, 4, 0, 0, 0, 0), 0);
+  EXPECT_EQ(VGFX_BlitFX(0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+}
+
+uint32_t perChannel(uint32_t a, uint32_t b, int (*op)(int, int)) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= uint32_t(op(int(a >> shift & 255), int(b >> shift & 255))) << shift;
+  return out;
+}
+
+TEST(VgfxBlitFX, EffectsCombineSourceAndDestination) {
+  constexpr uint32_t s = 0xC86432, d = 0x3C78B4, tint = 0x0000FF;
+  struct Case {
+    int effect, amount;
+    uint32_t want;
+  };
+  // amount 102 = 40%.
+  const Case cases[] = {
+      {0, 0, s},
+      {1, 102, perChannel(s, d, [](int a, int b) { return (a * 102 + b * 153) / 255; })},
+      {1, 999, s},  // amount clamped to 255
+      {2, 255, perChannel(s, d, [](int a, int b) { return std::min(a + b, 255); })},
+      {2, 102, perChannel(s, d, [](int a, int b) { return std::min(b + a * 102 / 255, 255); })},
+      {3, 255, perChannel(s, d, [](int a, int b) { return std::max(b - a, 0); })},
+      {4, 102, perChannel(s, tint, [](int a, int t) { return (a * 153 + t * 102) / 255; })},
+      {9, 50, s},  // an undefined effect copies
+  };
+  for (const Case& c : cases) {
+    Canvas src(4, 2, 2);
+    src.fill(s);
+    src.asSource();
+    Canvas dst(4, 3, 3);
+    dst.fill(d);
+    dst.bind();
+    VGFX_BlitFX(0, 0, 2, 2, 1, 1, c.effect << 4, 0, c.amount, int32_t(tint), 0, 0);
+    EXPECT_EQ(dst.get(1, 1), c.want) << "effect " << c.effect;
+    EXPECT_EQ(dst.get(2, 2), c.want);
+    EXPECT_EQ(dst.get(0, 0), d);
+  }
+}
+
+TEST(VgfxBlitFX, MirrorsMasksAndReadsTheAlphaMap) {
+  for (int flip = 0; flip < 4; ++flip) {
+    Canvas src = makeSprite(4);
+    Canvas dst(4, 9, 7, 1);
+    VGFX_BlitFX(0, 0, 5, 4, -1, 2, 1, int32_t(kKey), 0, 0, flip, 0);  // clipped on the left
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 9; ++x) {
+        int i = x + 1, j = y - 2;  // position within the placed 5 x 4 picture
+        uint32_t want = 0;
+        if (dst.inView(x, y) && i >= 0 && i < 5 && j >= 0 && j < 4) {
+          const int sx = flip & 1 ? 4 - i : i, sy = flip & 2 ? 3 - j : j;
+          want = spriteColour(sx, sy) == kKey ? 0 : spriteColour(sx, sy);
+        }
+        ASSERT_EQ(dst.get(x, y), want) << "flip " << flip << " at " << x << "," << y;
+      }
+  }
+  // Alpha map: green 255 takes the source, 0 keeps the destination.
+  Canvas src(4, 2, 1);
+  src.fill(0xFFFFFF);
+  src.asSource();
+  Canvas map(1, 2, 1);
+  map.set(0, 0, 0x00FF00);
+  VGFX_SetSrcBlendBuffer(map.bytes.data(), map.pitch, map.format);
+  Canvas dst(4, 2, 1);
+  dst.fill(0x000000);
+  dst.bind();
+  VGFX_BlitFX(0, 0, 2, 1, 0, 0, 5 << 4, 0, 0, 0, 0, 0);
+  EXPECT_EQ(dst.get(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(dst.get(1, 0), 0u);
+  VGFX_SetSrcBlendBuffer(nullptr, 0, 0);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Dots, reads, inks, run lengths, strip reads, random numbers and the exports.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "canvas.h"
+
+using vt::Canvas;
+
+namespace {
+
+constexpr int kFormats[] = {1, 2, 3, 4, 5};
+
+TEST(VgfxPixels, StoredFormAndReadBackPerFormat) {
+  struct Case {
+    int format;
+    uint32_t colour, stored, readBack;
+  };
+  const Case cases[] = {
+      {1, 0xFFFFFF, 0xFFFF, 0xFFFFFF}, {1, 0x123456, 0x11AA, 0x103452},
+      {1, 0x0C0C0C, 0x0861, 0x080C08}, {2, 0xFFFFFF, 0x7FFF, 0xFFFFFF},
+      {2, 0x0C0C0C, 0x0421, 0x080808}, {3, 0x123456, 0x123456, 0x123456},
+      {4, 0xFF123456, 0x123456, 0x123456}, {5, 0x00ABCDEF, 0xABCDEF, 0xABCDEF},
+  };
+  for (const Case& c : cases) {
+    Canvas cv(c.format, 3, 2);
+    EXPECT_EQ(VGFX_FastDot(1, 1, int32_t(c.colour), 1), 1);
+    EXPECT_EQ(cv.raw(1, 1), c.stored) << c.format;
+    EXPECT_EQ(uint32_t(VGFX_Point(1, 1)), c.readBack) << c.format;
+    EXPECT_EQ(uint32_t(VGFX_FastPoint(1, 1)), c.readBack) << c.format;
+    EXPECT_EQ(cv.raw(0, 1), 0u);
+    EXPECT_TRUE(cv.paddingIntact());
+  }
+}
+
+// Expected ink results per channel, computed on 8-bit values.
+uint32_t inkReference(int ink, uint32_t d, uint32_t s) {
+  uint32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const int a = int(d >> shift & 255), b = int(s >> shift & 255);
+    int v = b;
+    switch (ink) {
+      case 1: v = (a + b) / 2; break;
+      case 2: v = std::min(a + b, 255); break;
+      case 3: v = std::max(a - b, 0); break;
+      case 4: v = a & b; break;
+      case 5: v = a | b; break;
+      case 6: v = a ^ b; break;
+    }
+    out |= uint32_t(v) << shift;
+  }
+  return out;
+}
+
+TEST(VgfxPixels, InksCombineChannelByChannelInEveryFormat) {
+  const uint32_t under[] = {0x4080C0, 0xF0F0F0, 0x000000};
+  const uint32_t over[] = {0x30A050, 0x203040};
+  for (int format : kFormats)
+    for (int ink = 0; ink <= 7; ++ink)
+      for (uint32_t d : under)
+        for (uint32_t s : over) {
+          Canvas cv(format, 2, 1);
+          cv.set(0, 0, d);
+          VGFX_FastDot(0, 0, int32_t(s), ink << 4 | 1);
+          const int effective = ink == 7 ? 0 : ink;  // undefined inks replace
+          const uint32_t want = vt::quantise(format, inkReference(effective, vt::quantise(format, d), s));
+          EXPECT_EQ(cv.get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
+        }
+}
+
+TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
+  for (int format : kFormats) {
+    Canvas cv(format, 6, 5, 1);
+    const int spots[][2] = {{0, 2}, {5, 2}, {2, 0}, {2, 4}, {-1, -1}, {1 << 30, 2}, {2, -(1 << 30)}};
+    for (auto& p : spots) {
+      EXPECT_EQ(VGFX_FastDot(p[0], p[1], 0xFFFFFF, 1), 0);
+      EXPECT_EQ(VGFX_Dot(p[0], p[1], 0xFFFFFF), 0);
+      EXPECT_EQ(VGFX_Point(p[0], p[1]), 0);
+    }
+    EXPECT_EQ(VGFX_Dot(4, 3, 0xFFFFFF), 1);  // the last pixel inside
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.raw(x, y), x == 4 && y == 3 ? vt::encode(format, 0xFFFFFF) : 0u);
+    EXPECT_TRUE(cv.paddingIntact());
+  }
+  VGFX_SetBuffer(nullptr, 0, 4);
+  EXPECT_EQ(VGFX_FastDot(0, 0, 1, 1), 0);
+  uint8_t pixel[4] = {};
+  VGFX_SetBuffer(pixel, 4, 9);  // a format we do not draw
+  VGFX_SetBufferViewPort(0, 0, 1, 1);
+  EXPECT_EQ(VGFX_FastDot(0, 0, 0xFFFFFF, 1), 0);
+  EXPECT_EQ(pixel[0], 0);
+}
+
+TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
+  Canvas cv(1, 8, 6, 1);  // viewport 1..6 x 1..4
+  for (int x = 1; x <= 5; ++x) cv.set(x, 2, 0xFF0000);
+  cv.set(3, 1, 0xFF0000);
+  cv.set(3, 3, 0xFF0000);
+  cv.set(3, 4, 0xFF0000);
+  struct Case {
+    int x, y, flags, limit, want;
+  };
+  const Case cases[] = {
+      {1, 2, 0, 0, 5}, {2, 2, 0, 0, 4}, {5, 2, 1, 0, 5}, {3, 2, 0, 2, 2},  // right, left, limit
+      {3, 1, 2, 0, 4}, {3, 4, 3, 0, 4},                                     // down, up
+      {6, 2, 0, 0, 0}, {7, 2, 0, 0, 0},                 // a black start; outside the viewport
+      {1, 1, 4, 0, 2}, {1, 1, 4 | 2, 0, 1}, {6, 4, 4, 0, 1},  // differing runs, to the edge
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VGFX_PixelRunLength(c.x, c.y, 0xFF0000, c.flags, c.limit), c.want)
+        << c.x << "," << c.y << " flags " << c.flags;
+  // 16-bit formats compare the stored top bits: 0xF80000 stores as red too.
+  EXPECT_EQ(VGFX_PixelRunLength(1, 2, 0xF80000, 0, 0), 5);
+}
+
+TEST(VgfxPixels, PeekPixelStripReadsColoursIntoColumnIndexesCutToTheViewport) {
+  Canvas cv(2, 6, 3, 1);
+  for (int x = 0; x < 6; ++x) cv.set(x, 1, uint32_t(x) * 0x080808);
+  int32_t row[8];
+  std::fill(std::begin(row), std::end(row), -7);
+  EXPECT_EQ(VGFX_PeekPixelStrip(-3, 10, 1, row), 4);
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(vt::quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
+  EXPECT_EQ(VGFX_PeekPixelStrip(0, 6, 0, row), 0);  // row outside
+  EXPECT_EQ(VGFX_PeekPixelStrip(4, 2, 1, row), 0);  // empty range
+}
+
+TEST(VgfxPixels, RandomNumbersStayInRange) {
+  EXPECT_EQ(QZ_Rnd(0), 0);
+  EXPECT_EQ(QZ_Rnd(-5), 0);
+  EXPECT_EQ(QZ_Rnd(1), 0);
+  bool seen[10] = {};
+  for (int i = 0; i < 1000; ++i) {
+    const int32_t v = QZ_Rnd(10);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 10);
+    seen[v] = true;
+  }
+  for (bool s : seen) EXPECT_TRUE(s);
+  EXPECT_LT(QZ_Rnd(2147483647), 2147483647);
+}
+
+TEST(VgfxExports, EveryEntryResolvesByItsUndecoratedName) {
+  const char* dir = std::getenv("QZ_BUILD_LIB");
+  ASSERT_NE(dir, nullptr);
+  void* lib = dlopen((std::string(dir) + "/libQZ_VGFX.so").c_str(), RTLD_NOW);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  const char* names[] = {
+      "_VGFX_SetBuffer@12", "_VGFX_SetSrcBuffer@12", "_VGFX_SetSrcBlendBuffer@12",
+      "_VGFX_SetBufferViewPort@16", "_VGFX_FastDot@16", "_VGFX_Point@8", "_VGFX_FastPoint@8",
+      "_VGFX_PixelRunLength@20", "_VGFX_PeekPixelStrip@16", "_VGFX_Box@24", "_VGFX_ShadeBox@32",
+      "_VGFX_Circle@20", "_VGFX_Ellipse@24", "_VGFX_WriteLine@24", "_VGFX_QuadT@80",
+      "_VGFX_Draw_Shape_Span_Buffer@16", "_VGFX_Blit@32", "_VGFX_BlitFX@48",
+      "_VGFX_FillRect_Fade@8", "_VGFX_FillRect_GreyScale@4", "_VGFX_FillRect_PhongMap@24",
+      "_VGFX_FillRect_Light@20", "_VGFX_MirrorRect@12", "_VGFX_Dot@12", "_VGFX_DrawModeLine@24",
+      "_VGFX_Triangle@28", "_VGFX_TriangleG@36", "_VGFX_TriangleT@48", "_VGFX_TriangleFX@52",
+      "_VGFX_Quad@36", "_VGFX_QuadG@48", "_VGFX_QuadFX@84", "_VGFX_TriangleStrip@12",
+      "_VGFX_TriangleStripG@8", "_VGFX_TriangleStripT@8", "_VGFX_QuadStrip@12",
+      "_VGFX_QuadStripT@8", "_QZ_Rnd@4"};
+  for (const char* decorated : names) {
+    std::string plain(decorated + 1);
+    plain.resize(plain.find('@'));
+    EXPECT_NE(dlsym(lib, plain.c_str()), nullptr) << plain;
+  }
+  EXPECT_EQ(dlsym(lib, "VGFX_Init_Lib"), nullptr);
+  dlclose(lib);
+}
+
+}  // namespace

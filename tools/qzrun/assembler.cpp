@@ -1,0 +1,331 @@
+#include "assembler.h"
+
+#include "instruction_set.h"
+#include "qz_vm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+
+namespace qzrun {
+namespace {
+
+// Thrown inside the assembler only; Assemble turns it into an AssemblyError.
+struct Failure {
+  int line;
+  std::string message;
+};
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+struct Variable {
+  char kind; // 'i', 'f' or 'x'
+  int32_t index;
+};
+
+// Splits a line at spaces and commas, drops a ';' comment and keeps a
+// "quoted text" (with \" \\ \n \t escapes) as one token.
+std::vector<Token> Tokenize(std::string_view line, int lineNo) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ';') break;
+    if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
+      ++i;
+      continue;
+    }
+    Token token;
+    if (c == '"') {
+      token.quoted = true;
+      for (++i;; ++i) {
+        if (i >= line.size()) throw Failure{lineNo, "text has no closing quote"};
+        c = line[i];
+        if (c == '"') break;
+        if (c == '\\' && i + 1 < line.size()) {
+          c = line[++i];
+          c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        }
+        token.text += c;
+      }
+      ++i;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != ',' &&
+             line[i] != ';' && line[i] != '"')
+        token.text += line[i++];
+    }
+    tokens.push_back(std::move(token));
+  }
+  return tokens;
+}
+
+bool IsName(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; });
+}
+
+template <typename T>
+bool ParseNumber(std::string_view s, T& value) {
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+// A variable operand: i, f or x and a number below kMaxVariables.
+Variable ParseVariable(const Token& token, int lineNo) {
+  std::string_view s = token.text;
+  int64_t index = -1;
+  if (token.quoted || s.size() < 2 || (s[0] != 'i' && s[0] != 'f' && s[0] != 'x') ||
+      !std::isdigit(static_cast<unsigned char>(s[1])) || !ParseNumber(s.substr(1), index))
+    throw Failure{lineNo, "expected a variable like i3, f2 or x1, got '" + token.text +
+                              "' (literals are placed in variables by .int, .float and .text)"};
+  if (index >= kMaxVariables)
+    throw Failure{lineNo, "variable number " + std::to_string(index) + " is too large (the last is " +
+                              std::to_string(kMaxVariables - 1) + ")"};
+  return {s[0], static_cast<int32_t>(index)};
+}
+
+std::string Usage(const Instruction& in) {
+  std::string usage(in.mnemonic);
+  for (size_t k = 0; k < in.signature.size(); ++k) {
+    char c = in.signature[k];
+    if (c == '#') continue;
+    bool repeated = c == '*';
+    if (repeated) c = in.signature[++k];
+    usage += c == 't' ? " label" : c == 'n' ? " count" : c == 'l' ? " varlist" : c == 'i' ? " ivar" : " var";
+    if (repeated) usage += "...";
+  }
+  return usage;
+}
+
+class Assembler {
+public:
+  explicit Assembler(Program& program) : program_(program) {}
+
+  void Line(int lineNo, std::string_view text) {
+    std::vector<Token> tokens = Tokenize(text, lineNo);
+    if (tokens.empty()) return;
+    if (!tokens[0].quoted && tokens[0].text[0] == '.') return Directive(lineNo, tokens);
+    if (section_ != Section::Code) return Data(lineNo, tokens);
+    size_t first = 0;
+    if (!tokens[0].quoted && tokens[0].text.back() == ':') {
+      DefineLabel(lineNo, tokens[0].text.substr(0, tokens[0].text.size() - 1));
+      first = 1;
+    }
+    if (first < tokens.size()) InstructionLine(lineNo, tokens, first);
+  }
+
+  // Ends the code with an END (so running off the last line stops cleanly),
+  // lays out the var lists after it and fills in every label and list offset.
+  void Finish() {
+    line_ = 0;
+    Word(HOST_END);
+    Offsets listOffsets;
+    for (const VarListDef& list : varlists_) {
+      line_ = list.line;
+      listOffsets[list.name] = Here();
+      Word(static_cast<int32_t>(list.vars.size()));
+      for (const Variable& v : list.vars) Pair(v);
+    }
+    Resolve(labelUses_, labels_, "label");
+    Resolve(listUses_, listOffsets, ".varlist");
+  }
+
+private:
+  enum class Section { Code, Int, Float, Text };
+  struct Use {
+    size_t word;
+    std::string name;
+    int line;
+  };
+  struct VarListDef {
+    std::string name;
+    int line;
+    std::vector<Variable> vars;
+  };
+  using Offsets = std::map<std::string, int32_t, std::less<>>;
+
+  int32_t Here() const { return static_cast<int32_t>(program_.code.size()); }
+
+  void Word(int32_t value) {
+    program_.code.push_back(value);
+    program_.lines.push_back(line_);
+  }
+
+  void Pair(const Variable& v) {
+    Word(v.kind == 'i' ? TAG_INT : v.kind == 'f' ? TAG_FLOAT : TAG_OTHER);
+    Word(v.index);
+  }
+
+  // Every variable named anywhere gets a slot in its store.
+  void Mention(const Variable& v) {
+    auto grow = [&](auto& store) {
+      if (store.size() <= static_cast<size_t>(v.index)) store.resize(static_cast<size_t>(v.index) + 1);
+    };
+    if (v.kind == 'i') grow(program_.ints);
+    else if (v.kind == 'f') grow(program_.floats);
+    else grow(program_.texts);
+  }
+
+  void DefineLabel(int lineNo, const std::string& name) {
+    if (!IsName(name)) throw Failure{lineNo, "'" + name + "' is not a label name"};
+    if (!labels_.emplace(name, Here()).second) throw Failure{lineNo, "label '" + name + "' is defined twice"};
+  }
+
+  void Directive(int lineNo, const std::vector<Token>& tokens) {
+    const std::string& name = tokens[0].text;
+    if (name == ".varlist") return VarList(lineNo, tokens);
+    if (tokens.size() > 1) throw Failure{lineNo, name + " takes nothing after it"};
+    if (name == ".code") section_ = Section::Code;
+    else if (name == ".int") section_ = Section::Int;
+    else if (name == ".float") section_ = Section::Float;
+    else if (name == ".text") section_ = Section::Text;
+    else throw Failure{lineNo, "unknown directive " + name + " (.code, .int, .float, .text, .varlist)"};
+  }
+
+  // .varlist name var...: a list for CLEAR_VARLIST, PUSH_VARLIST and POP_VARLIST.
+  void VarList(int lineNo, const std::vector<Token>& tokens) {
+    if (tokens.size() < 2 || !IsName(tokens[1].text) || tokens[1].quoted)
+      throw Failure{lineNo, ".varlist needs a name and then its variables"};
+    for (const VarListDef& list : varlists_)
+      if (list.name == tokens[1].text) throw Failure{lineNo, ".varlist '" + list.name + "' is defined twice"};
+    VarListDef list{tokens[1].text, lineNo, {}};
+    for (size_t k = 2; k < tokens.size(); ++k) {
+      list.vars.push_back(ParseVariable(tokens[k], lineNo));
+      Mention(list.vars.back());
+    }
+    varlists_.push_back(std::move(list));
+  }
+
+  // A line of a data section: variable = value.
+  void Data(int lineNo, const std::vector<Token>& tokens) {
+    static constexpr const char* kForm[] = {"", "i3 = -42", "f2 = 0.5", "x1 = \"text\""};
+    const char expected = section_ == Section::Int ? 'i' : section_ == Section::Float ? 'f' : 'x';
+    const char* form = kForm[static_cast<int>(section_)];
+    if (tokens.size() != 3 || tokens[1].text != "=" || tokens[1].quoted)
+      throw Failure{lineNo, std::string("expected a line like ") + form};
+    Variable v = ParseVariable(tokens[0], lineNo);
+    if (v.kind != expected) throw Failure{lineNo, std::string("this section sets ") + expected + " variables"};
+    Mention(v);
+    const Token& value = tokens[2];
+    size_t at = static_cast<size_t>(v.index);
+    bool ok = false;
+    if (v.kind == 'x') {
+      ok = value.quoted;
+      if (ok) program_.texts[at] = value.text;
+    } else if (!value.quoted) {
+      ok = v.kind == 'i' ? ParseNumber(value.text, program_.ints[at]) : ParseNumber(value.text, program_.floats[at]);
+    }
+    if (!ok) throw Failure{lineNo, "'" + value.text + "' is not a value for " + tokens[0].text + " (" + form + ")"};
+  }
+
+  void InstructionLine(int lineNo, const std::vector<Token>& tokens, size_t first) {
+    const Instruction* in = FindInstruction(tokens[first].text);
+    if (!in || tokens[first].quoted) throw Failure{lineNo, "unknown instruction '" + tokens[first].text + "'"};
+    std::string_view sig = in->signature;
+    const size_t given = tokens.size() - first - 1;
+    const size_t fixed = static_cast<size_t>(
+        std::count_if(sig.begin(), sig.end(), [](char c) { return c != '#' && c != '*'; }));
+    const bool variadic = sig.find('*') != std::string_view::npos;
+    if (variadic ? given + 1 < fixed : given != fixed)
+      throw Failure{lineNo, "expected " + Usage(*in)};
+    const size_t repeats = variadic ? given + 1 - fixed : 0;
+
+    line_ = lineNo;
+    Word(in->opcode);
+    size_t next = first + 1;
+    std::vector<Variable> moved;
+    for (size_t k = 0; k < sig.size(); ++k) {
+      char c = sig[k];
+      if (c == '#') {
+        Word(static_cast<int32_t>(repeats));
+        continue;
+      }
+      size_t count = 1;
+      if (c == '*') {
+        c = sig[++k];
+        count = repeats;
+      }
+      for (size_t r = 0; r < count; ++r) Operand(lineNo, c, tokens[next++], moved);
+    }
+    // The library reads an x MOVE destination as a float variable and hands an
+    // x source back to the host, so only x-to-x moves (done by qzrun) make sense.
+    if (moved.size() == 2 && (moved[0].kind == 'x') != (moved[1].kind == 'x'))
+      throw Failure{lineNo, "MOVE copies an x variable only into another x variable"};
+  }
+
+  void Operand(int lineNo, char c, const Token& token, std::vector<Variable>& moved) {
+    switch (c) {
+      case 't':
+      case 'l':
+        if (token.quoted || !IsName(token.text))
+          throw Failure{lineNo, "expected a " + std::string(c == 't' ? "label" : ".varlist name") + ", got '" +
+                                    token.text + "'"};
+        (c == 't' ? labelUses_ : listUses_).push_back({program_.code.size(), token.text, lineNo});
+        Word(0);
+        return;
+      case 'n': {
+        int32_t n = -1;
+        if (token.quoted || !ParseNumber(token.text, n) || n < 0)
+          throw Failure{lineNo, "expected a count (0 or more), got '" + token.text + "'"};
+        Word(n);
+        return;
+      }
+      default:
+        break;
+    }
+    Variable v = ParseVariable(token, lineNo);
+    if (c == 'i' && v.kind != 'i') throw Failure{lineNo, token.text + ": this instruction takes i variables only"};
+    if (c == 'v' && v.kind == 'x')
+      throw Failure{lineNo, token.text + ": an x variable cannot be used here (only i and f)"};
+    Mention(v);
+    if (c == 'm') moved.push_back(v);
+    if (c == 'i') Word(v.index);
+    else Pair(v);
+  }
+
+  void Resolve(const std::vector<Use>& uses, const Offsets& offsets, const char* what) {
+    for (const Use& use : uses) {
+      auto it = offsets.find(use.name);
+      if (it == offsets.end()) throw Failure{use.line, std::string(what) + " '" + use.name + "' is not defined"};
+      program_.code[use.word] = it->second;
+    }
+  }
+
+  Program& program_;
+  Section section_ = Section::Code;
+  int line_ = 0; // source line of the words being written
+  Offsets labels_;
+  std::vector<Use> labelUses_, listUses_;
+  std::vector<VarListDef> varlists_;
+};
+
+} // namespace
+
+bool Assemble(std::string_view source, Program& program, AssemblyError& error) {
+  program = Program{};
+  Assembler assembler(program);
+  try {
+    int lineNo = 0;
+    while (!source.empty()) {
+      size_t end = source.find('\n');
+      std::string_view line = source.substr(0, end);
+      source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      assembler.Line(++lineNo, line);
+    }
+    assembler.Finish();
+  } catch (const Failure& failure) {
+    error = {failure.line, failure.message};
+    program = Program{};
+    return false;
+  }
+  return true;
+}
+
+} // namespace qzrun

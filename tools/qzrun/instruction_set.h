@@ -1,0 +1,51 @@
+// The mnemonics qzrun's assembler knows: the library's opcodes and qzrun's own
+// host opcodes, each with the shape of its operands.
+#ifndef QZRUN_INSTRUCTION_SET_H
+#define QZRUN_INSTRUCTION_SET_H
+
+#include <cstdint>
+#include <string_view>
+
+namespace qzrun {
+
+// Host opcodes, numbered well above the library's table (1003..1123) so that
+// VM_Execute always hands them back.
+enum HostOpcode : int32_t {
+  HOST_END = 2000,   // stop the program
+  HOST_PRINT = 2001, // count, pairs: print the variables on one line
+  HOST_TICKS = 2002, // pair: milliseconds since the program started
+};
+
+// An operand signature is a string of these letters, read left to right:
+//   v  a number variable (i3 or f2), one tag word and one index word
+//   p  any variable (i3, f2 or x1)
+//   m  a MOVE operand: i/f, or x when both operands of the MOVE are x
+//   i  an integer variable written as one plain index word
+//   t  a label, one word holding its offset
+//   n  a decimal literal, one word
+//   l  a .varlist name, one word holding the list's offset
+//   #  the length of the variadic group, one word (not written by the user)
+//   *  the next letter repeats for every operand the fixed letters leave over
+struct Instruction {
+  std::string_view mnemonic;
+  int32_t opcode;
+  std::string_view signature;
+  bool host;             // carried out by qzrun, not by the library
+  std::string_view help; // what a host opcode does, for --help
+};
+
+// The instruction named by a mnemonic (case-insensitive), or null.
+const Instruction* FindInstruction(std::string_view mnemonic);
+// The instruction whose opcode is this value, or null.
+const Instruction* FindOpcode(int32_t opcode);
+
+// Every instruction, library opcodes first.
+struct InstructionTable {
+  const Instruction* begin;
+  const Instruction* end;
+};
+InstructionTable AllInstructions();
+
+} // namespace qzrun
+
+#endif

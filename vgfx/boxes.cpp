@@ -1,0 +1,77 @@
+// Boxes: filled, outlined and shaded.
+#include <cmath>
+#include <utility>
+
+#include "qz_vgfx.h"
+#include "vgfx/spans.h"
+
+using namespace qz::vgfx;
+
+extern "C" {
+
+QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour,
+                        int32_t mode) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const Ink ink = inkOf(mode);
+  const uint32_t c = uint32_t(colour);
+  bool drawn = false;
+  if (mode & VGFX_MODE_FILLED) {
+    beginShape();
+    const Rect r = clipToView({left, top, right, bottom});
+    for (int64_t y = r.top; y < r.bottom; ++y) drawn |= drawShapeSpan(y, left, right, c, ink);
+    return drawn;
+  }
+  if (left == right || top == bottom) return 0;
+  // Top and bottom rows, then the side columns between them: each pixel once.
+  drawn |= drawSpan(top, left, right, c, ink);
+  if (int64_t(bottom) - 1 > top) drawn |= drawSpan(int64_t(bottom) - 1, left, right, c, ink);
+  const Rect sides = clipToView({left, int64_t(top) + 1, right, int64_t(bottom) - 1});
+  for (int64_t y = sides.top; y < sides.bottom; ++y) {
+    drawn |= drawSpan(y, left, int64_t(left) + 1, c, ink);
+    if (int64_t(right) - 1 > left) drawn |= drawSpan(y, int64_t(right) - 1, right, c, ink);
+  }
+  return drawn;
+}
+
+QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1,
+                             int32_t c2, int32_t c3, int32_t c4) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(c1, c2);
+    std::swap(c4, c3);
+  }
+  if (y1 > y2) {
+    std::swap(y1, y2);
+    std::swap(c1, c4);
+    std::swap(c2, c3);
+  }
+  const Buffer& b = g_raster.dst;
+  const Rect r = clipToView({x1, y1, x2, y2});
+  if (!b.usable() || r.empty()) return 0;
+  // Weights run from 0 at the first pixel to the full span at the last one.
+  const double spanX = std::max<int64_t>(int64_t(x2) - x1 - 1, 1);
+  const double spanY = std::max<int64_t>(int64_t(y2) - y1 - 1, 1);
+  const uint32_t corner[4] = {uint32_t(c1), uint32_t(c2), uint32_t(c3), uint32_t(c4)};
+  withFormat(b.format, [&](auto fmt) {
+    using P = decltype(fmt);
+    for (int64_t y = r.top; y < r.bottom; ++y) {
+      const double j = double(y - y1);
+      uint8_t* p = b.at(r.left, y);
+      for (int64_t x = r.left; x < r.right; ++x, p += P::bytes) {
+        const double i = double(x - x1);
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const double top = channel(corner[0], shift) * (spanX - i) + channel(corner[1], shift) * i;
+          const double bot = channel(corner[3], shift) * (spanX - i) + channel(corner[2], shift) * i;
+          const double v = (top * (spanY - j) + bot * j) / (spanX * spanY);
+          out |= uint32_t(std::floor(v + 0.5)) << shift;
+        }
+        P::store(p, P::pack(out));
+      }
+    }
+  });
+  return 1;
+}
+
+}  // extern "C"

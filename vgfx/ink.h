@@ -1,0 +1,57 @@
+// Inks: how a new colour combines with the pixel under it (mode bits 4-15).
+#ifndef QZ_VGFX_INK_H
+#define QZ_VGFX_INK_H
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qz::vgfx {
+
+enum Ink : int32_t { kReplace, kBlend, kAdd, kSubtract, kAnd, kOr, kXor };
+
+// The ink of a mode word; numbers we do not define replace.
+inline Ink inkOf(int32_t mode) {
+  const int32_t ink = (mode >> 4) & 0xFFF;
+  return ink <= kXor ? Ink(ink) : kReplace;
+}
+
+// Per-channel helpers on 0xRRGGBB values.
+inline uint32_t channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+
+template <class Op>
+inline uint32_t perChannel(uint32_t a, uint32_t b, Op op) {
+  return rgb(op(channel(a, 16), channel(b, 16)), op(channel(a, 8), channel(b, 8)),
+             op(channel(a, 0), channel(b, 0)));
+}
+
+inline uint32_t blendHalf(uint32_t d, uint32_t s) {
+  return ((d & 0xFEFEFE) >> 1) + ((s & 0xFEFEFE) >> 1) + (d & s & 0x010101);
+}
+inline uint32_t addSaturate(uint32_t d, uint32_t s) {
+  return perChannel(d, s, [](uint32_t a, uint32_t b) { return std::min(a + b, 255u); });
+}
+inline uint32_t subtractSaturate(uint32_t d, uint32_t s) {
+  return perChannel(d, s, [](uint32_t a, uint32_t b) { return a > b ? a - b : 0u; });
+}
+
+// Applies ink to the stored pixel d of format P with the colour s (0xRRGGBB)
+// whose stored form is sp. Bitwise inks work on the stored form: they keep the
+// same top bits per channel as on 8-bit values.
+template <class P>
+inline uint32_t applyInk(Ink ink, uint32_t d, uint32_t s, uint32_t sp) {
+  switch (ink) {
+    case kReplace: return sp;
+    case kBlend: return P::pack(blendHalf(P::unpack(d), s));
+    case kAdd: return P::pack(addSaturate(P::unpack(d), s));
+    case kSubtract: return P::pack(subtractSaturate(P::unpack(d), s));
+    case kAnd: return d & sp;
+    case kOr: return (d | sp) & P::keyMask;
+    case kXor: return (d ^ sp) & P::keyMask;
+  }
+  return sp;
+}
+
+}  // namespace qz::vgfx
+
+#endif

@@ -1,0 +1,283 @@
+// Triangles and quads: flat, Gouraud and texture-mapped, single and in strips.
+#include <algorithm>
+#include <cmath>
+
+#include "qz_vgfx.h"
+#include "vgfx/spans.h"
+
+using namespace qz::vgfx;
+
+namespace {
+
+// A vertex with up to three attributes (red, green, blue or u, v).
+struct Vertex {
+  double x, y;
+  double a[3];
+};
+
+struct Triangle {
+  Vertex v[3];
+};
+
+// Nearest integer, halves rounding up; the small bias keeps exact halves from
+// falling either way with the rounding of the interpolation.
+inline int64_t nearest(double v) { return int64_t(std::floor(v + 0.5 + 1e-7)); }
+
+// Covers the pixels whose centres lie inside the triangle (left and top edges
+// included) and calls span(y, x0, x1, attributes at x0's centre, their step
+// per pixel) for each row piece inside the viewport.
+template <int N, class SpanFn>
+bool rasterise(const Triangle& t, SpanFn&& span) {
+  const Vertex &p0 = t.v[0], &p1 = t.v[1], &p2 = t.v[2];
+  const double area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+  if (area == 0) return false;
+  double dadx[3] = {}, dady[3] = {};
+  for (int k = 0; k < N; ++k) {
+    const double a1 = p1.a[k] - p0.a[k], a2 = p2.a[k] - p0.a[k];
+    dadx[k] = (a1 * (p2.y - p0.y) - a2 * (p1.y - p0.y)) / area;
+    dady[k] = (a2 * (p1.x - p0.x) - a1 * (p2.x - p0.x)) / area;
+  }
+  const Rect& v = g_raster.view;
+  const double yMin = std::min({p0.y, p1.y, p2.y}), yMax = std::max({p0.y, p1.y, p2.y});
+  const int64_t rowFirst = std::max(int64_t(std::ceil(yMin - 0.5)), v.top);
+  const int64_t rowEnd = std::min(int64_t(std::ceil(yMax - 0.5)), v.bottom);
+  bool drawn = false;
+  for (int64_t y = rowFirst; y < rowEnd; ++y) {
+    const double yc = y + 0.5;
+    double xl = HUGE_VAL, xr = -HUGE_VAL;
+    for (int e = 0; e < 3; ++e) {
+      // Each edge is evaluated from its upper end so that two triangles
+      // sharing it compute the same crossing.
+      const Vertex* a = &t.v[e];
+      const Vertex* b = &t.v[(e + 1) % 3];
+      if (a->y == b->y) continue;
+      if (a->y > b->y) std::swap(a, b);
+      if (yc < a->y || yc >= b->y) continue;
+      const double x = a->x + (yc - a->y) * (b->x - a->x) / (b->y - a->y);
+      xl = std::min(xl, x);
+      xr = std::max(xr, x);
+    }
+    if (xl >= xr) continue;
+    const int64_t x0 = std::max(int64_t(std::ceil(xl - 0.5)), v.left);
+    const int64_t x1 = std::min(int64_t(std::ceil(xr - 0.5)), v.right);
+    if (x0 >= x1) continue;
+    double at[3] = {};
+    for (int k = 0; k < N; ++k)
+      at[k] = p0.a[k] + dadx[k] * (x0 + 0.5 - p0.x) + dady[k] * (yc - p0.y);
+    recordSpan(y, x0, x1);
+    span(y, x0, x1, at, dadx);
+    drawn = true;
+  }
+  return drawn;
+}
+
+Triangle flatTriangle(const int32_t* xy0, const int32_t* xy1, const int32_t* xy2) {
+  return {{{double(xy0[0]), double(xy0[1]), {}}, {double(xy1[0]), double(xy1[1]), {}},
+           {double(xy2[0]), double(xy2[1]), {}}}};
+}
+
+bool drawFlat(const Triangle& t, uint32_t colour) {
+  return rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
+    drawSpan(y, x0, x1, colour, kReplace);
+  });
+}
+
+// Gouraud vertex: x, y, colour.
+Vertex shadedVertex(int32_t x, int32_t y, int32_t c) {
+  return {double(x), double(y), {double(channel(c, 16)), double(channel(c, 8)), double(channel(c, 0))}};
+}
+
+bool drawShaded(const Triangle& t) {
+  const Buffer& b = g_raster.dst;
+  if (!b.usable()) return false;
+  bool drawn = false;
+  withFormat(b.format, [&](auto fmt) {
+    using P = decltype(fmt);
+    drawn = rasterise<3>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
+      uint8_t* p = b.at(x0, y);
+      for (int64_t i = 0; i < x1 - x0; ++i, p += P::bytes) {
+        uint32_t c = 0;
+        for (int k = 0; k < 3; ++k)
+          c = c << 8 | uint32_t(clampInt(nearest(at[k] + step[k] * double(i)), 0, 255));
+        P::store(p, P::pack(c));
+      }
+    });
+  });
+  return drawn;
+}
+
+// Textured vertex: x, y, u, v.
+Vertex texturedVertex(const int32_t* xyuv) {
+  return {double(xyuv[0]), double(xyuv[1]), {double(xyuv[2]), double(xyuv[3]), 0}};
+}
+
+struct TextureInk {
+  Ink ink;
+  bool keyed;
+  uint32_t mask;
+};
+
+// Texels are rounded to the nearest and kept inside the range the vertices
+// span (and inside the source rows), so no read goes beyond what they name.
+bool drawTextured(const Triangle& t, TextureInk how) {
+  const Buffer& dst = g_raster.dst;
+  const Buffer& src = g_raster.src;
+  if (!dst.usable() || !src.usable()) return false;
+  int64_t lo[2], hi[2];
+  for (int k = 0; k < 2; ++k) {
+    lo[k] = std::max<int64_t>(0, int64_t(std::min({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]})));
+    hi[k] = int64_t(std::max({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]}));
+  }
+  if (src.pitch > 0) hi[0] = std::min<int64_t>(hi[0], src.pitch / bytesPerPixel(src.format) - 1);
+  if (hi[0] < lo[0] || hi[1] < lo[1]) return false;
+  bool drawn = false;
+  withFormats(src.format, dst.format, [&](auto ps, auto pd) {
+    using PS = decltype(ps);
+    using PD = decltype(pd);
+    const uint32_t key = PS::pack(how.mask) & PS::keyMask;
+    drawn = rasterise<2>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
+      uint8_t* p = dst.at(x0, y);
+      for (int64_t i = 0; i < x1 - x0; ++i, p += PD::bytes) {
+        const int64_t u = clampInt(nearest(at[0] + step[0] * double(i)), lo[0], hi[0]);
+        const int64_t v = clampInt(nearest(at[1] + step[1] * double(i)), lo[1], hi[1]);
+        const uint32_t texel = PS::load(src.at(u, v));
+        if (how.keyed && (texel & PS::keyMask) == key) continue;
+        const uint32_t c = PS::unpack(texel);
+        PD::store(p, applyInk<PD>(how.ink, PD::load(p), c, PD::pack(c)));
+      }
+    });
+  });
+  return drawn;
+}
+
+TextureInk fxInk(int32_t mode) { return {inkOf(mode), (mode & VGFX_MODE_MASKED) != 0, 0}; }
+
+int32_t texturedQuad(const int32_t (&q)[16], TextureInk how) {
+  beginShape();
+  const Vertex a = texturedVertex(q), b = texturedVertex(q + 4), c = texturedVertex(q + 8),
+               d = texturedVertex(q + 12);
+  const bool first = drawTextured({{a, b, c}}, how);
+  return (drawTextured({{a, c, d}}, how) | first) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                             int32_t y3, int32_t colour) {
+  beginShape();
+  const int32_t p[6] = {x1, y1, x2, y2, x3, y3};
+  return drawFlat(flatTriangle(p, p + 2, p + 4), uint32_t(colour));
+}
+
+QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                              int32_t y3, int32_t c1, int32_t c2, int32_t c3) {
+  beginShape();
+  return drawShaded({{shadedVertex(x1, y1, c1), shadedVertex(x2, y2, c2), shadedVertex(x3, y3, c3)}});
+}
+
+QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
+                              int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
+                              int32_t u3, int32_t v3) {
+  return VGFX_TriangleFX(x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, 0);
+}
+
+QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
+                               int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
+                               int32_t u3, int32_t v3, int32_t mode) {
+  beginShape();
+  const int32_t q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
+  return drawTextured({{texturedVertex(q), texturedVertex(q + 4), texturedVertex(q + 8)}}, fxInk(mode));
+}
+
+QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                         int32_t x4, int32_t y4, int32_t colour) {
+  beginShape();
+  const int32_t p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+  const bool first = drawFlat(flatTriangle(p, p + 2, p + 4), uint32_t(colour));
+  return (drawFlat(flatTriangle(p, p + 4, p + 6), uint32_t(colour)) | first) ? 1 : 0;
+}
+
+QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                          int32_t x4, int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4) {
+  beginShape();
+  const Vertex a = shadedVertex(x1, y1, c1), b = shadedVertex(x2, y2, c2),
+               c = shadedVertex(x3, y3, c3), d = shadedVertex(x4, y4, c4);
+  const bool first = drawShaded({{a, b, c}});
+  return (drawShaded({{a, c, d}}) | first) ? 1 : 0;
+}
+
+QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
+                          int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
+                          int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
+                          int32_t mask, int32_t /*reserved1*/, int32_t /*reserved2*/) {
+  const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
+  TextureInk how = fxInk(mode);
+  how.mask = uint32_t(mask);
+  return texturedQuad(q, how);
+}
+
+QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
+                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
+                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode) {
+  const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
+  return texturedQuad(q, fxInk(mode));
+}
+
+QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_t colour) {
+  beginShape();
+  bool drawn = false;
+  for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i)
+    drawn |= drawFlat(flatTriangle(vertices + 2 * i, vertices + 2 * i + 2, vertices + 2 * i + 4),
+                      uint32_t(colour));
+  return drawn;
+}
+
+QZ_API int32_t VGFX_TriangleStripG(const int32_t* vertices, int32_t count) {
+  beginShape();
+  bool drawn = false;
+  for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
+    const int32_t* p = vertices + 3 * i;
+    drawn |= drawShaded({{shadedVertex(p[0], p[1], p[2]), shadedVertex(p[3], p[4], p[5]),
+                          shadedVertex(p[6], p[7], p[8])}});
+  }
+  return drawn;
+}
+
+QZ_API int32_t VGFX_TriangleStripT(const int32_t* vertices, int32_t count) {
+  beginShape();
+  bool drawn = false;
+  for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
+    const int32_t* p = vertices + 4 * i;
+    drawn |= drawTextured({{texturedVertex(p), texturedVertex(p + 4), texturedVertex(p + 8)}},
+                          fxInk(0));
+  }
+  return drawn;
+}
+
+QZ_API int32_t VGFX_QuadStrip(const int32_t* vertices, int32_t count, int32_t colour) {
+  beginShape();
+  bool drawn = false;
+  for (int32_t i = 0; vertices != nullptr && i + 3 < count; i += 2) {
+    const int32_t* p = vertices + 2 * i;
+    drawn |= drawFlat(flatTriangle(p, p + 2, p + 6), uint32_t(colour));
+    drawn |= drawFlat(flatTriangle(p, p + 6, p + 4), uint32_t(colour));
+  }
+  return drawn;
+}
+
+QZ_API int32_t VGFX_QuadStripT(const int32_t* vertices, int32_t count) {
+  beginShape();
+  bool drawn = false;
+  for (int32_t i = 0; vertices != nullptr && i + 3 < count; i += 2) {
+    const int32_t* p = vertices + 4 * i;
+    const Vertex a = texturedVertex(p), b = texturedVertex(p + 4), c = texturedVertex(p + 12),
+                 d = texturedVertex(p + 8);
+    drawn |= drawTextured({{a, b, c}}, fxInk(0));
+    drawn |= drawTextured({{a, c, d}}, fxInk(0));
+  }
+  return drawn;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+// The buffer and viewport entries.
+#include "vgfx/raster_state.h"
+
+#include "qz_vgfx.h"
+
+namespace qz::vgfx {
+RasterState g_raster;
+}
+
+using qz::vgfx::g_raster;
+
+namespace {
+void setBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format) {
+  b.pixels = static_cast<uint8_t*>(pixels);
+  b.pitch = pitch;
+  b.format = format;
+}
+}  // namespace
+
+extern "C" {
+
+QZ_API void VGFX_SetBuffer(void* pixels, int32_t pitch, int32_t format) {
+  setBuffer(g_raster.dst, pixels, pitch, format);
+}
+
+QZ_API void VGFX_SetSrcBuffer(void* pixels, int32_t pitch, int32_t format) {
+  setBuffer(g_raster.src, pixels, pitch, format);
+}
+
+QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format) {
+  setBuffer(g_raster.blend, pixels, pitch, format);
+}
+
+QZ_API void VGFX_SetBufferViewPort(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  g_raster.view = {left, top, right, bottom};
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// The module-wide state of the raster library: its three buffers, the
+// destination viewport, and the helpers every entry uses to reach pixels.
+#ifndef QZ_VGFX_RASTER_STATE_H
+#define QZ_VGFX_RASTER_STATE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vgfx/pixel_format.h"
+
+namespace qz::vgfx {
+
+struct Buffer {
+  uint8_t* pixels = nullptr;
+  int32_t pitch = 0;
+  int32_t format = 0;
+
+  bool usable() const { return pixels != nullptr && bytesPerPixel(format) != 0; }
+  uint8_t* row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+  uint8_t* at(int64_t x, int64_t y) const {
+    return row(y) + static_cast<ptrdiff_t>(x) * bytesPerPixel(format);
+  }
+};
+
+// Half-open rectangle in 64-bit so that sums of int32 coordinates never overflow.
+struct Rect {
+  int64_t left, top, right, bottom;
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+struct RasterState {
+  Buffer dst, src, blend;
+  Rect view{0, 0, 0, 0};
+};
+
+extern RasterState g_raster;
+
+inline bool insideView(int64_t x, int64_t y) {
+  const Rect& v = g_raster.view;
+  return x >= v.left && x < v.right && y >= v.top && y < v.bottom;
+}
+
+// r cut to the viewport.
+inline Rect clipToView(Rect r) {
+  const Rect& v = g_raster.view;
+  if (r.left < v.left) r.left = v.left;
+  if (r.top < v.top) r.top = v.top;
+  if (r.right > v.right) r.right = v.right;
+  if (r.bottom > v.bottom) r.bottom = v.bottom;
+  return r;
+}
+
+// A rectangle argument of four int32 (left, top, right, bottom), cut to the viewport.
+inline Rect clippedRect(const int32_t* r) {
+  if (r == nullptr) return Rect{0, 0, 0, 0};
+  return clipToView(Rect{r[0], r[1], r[2], r[3]});
+}
+
+inline int64_t clampInt(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace qz::vgfx
+
+#endif

@@ -1,0 +1,7 @@
+#include "current_run.h"
+
+namespace qz::vm {
+
+RunState CurrentRun = {};
+
+}  // namespace qz::vm

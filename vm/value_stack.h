@@ -1,0 +1,71 @@
+// The value stack as the interpreter and the exported stack operations see
+// it: the entry array, the capacity remembered at allocation and a count.
+// Every access is bounded by one unsigned compare against the capacity, so a
+// count the host has damaged makes pushes and pops refuse instead of overrun.
+#ifndef QZ_VM_VALUE_STACK_H
+#define QZ_VM_VALUE_STACK_H
+
+#include "program.h"
+#include "variables.h"
+
+namespace qz::vm {
+
+struct ValueStack {
+  StackEntry* entries;
+  uint32_t capacity;
+  int32_t count;
+
+  bool HasRoom() const { return static_cast<uint32_t>(count) < capacity; }
+  bool HasTop() const { return static_cast<uint32_t>(count - 1) < capacity; }
+
+  // A full stack drops the push.
+  void Push(int32_t kind, int32_t value) {
+    if (!HasRoom()) return;
+    entries[count].kind = kind;  // word 0 of the entry is never written
+    entries[count].value = value;
+    ++count;
+  }
+  // Kind of the top entry, or -1 when the stack is empty.
+  int32_t TopKind() const { return HasTop() ? entries[count - 1].kind : -1; }
+  int32_t TopValue() const { return entries[count - 1].value; }
+  // Pops the top entry when its kind is one of the two given; else 0 and no pop.
+  int32_t PopKinds(int32_t kind, int32_t alsoKind) {
+    const int32_t top = TopKind();
+    if (top != kind && top != alsoKind) return 0;
+    return entries[--count].value;
+  }
+  int32_t PopAddress() { return PopKinds(ENTRY_ADDRESS, ENTRY_ADDRESS); }
+  int32_t PopInt() { return PopKinds(ENTRY_INT, ENTRY_ADDRESS); }
+  float PopFloat() { return static_cast<float>(PopKinds(ENTRY_FLOAT, ENTRY_FLOAT)); }
+};
+
+// The stack opcodes name TAG_FLOAT and TAG_OTHER apart: only TAG_INT and
+// TAG_FLOAT pairs index a store.
+inline bool NamesStoreWord(int32_t tag) { return tag == TAG_INT || tag == TAG_FLOAT; }
+inline bool StackPairInRange(const Stores& stores, int32_t tag, int32_t index) {
+  return !NamesStoreWord(tag) || stores.InRange(tag, index);
+}
+
+// Pushes a variable's value by its tag (the pair must be in range): an
+// integer, a float truncated toward zero, or a placeholder for any other tag.
+inline void PushVariable(ValueStack& stack, const Stores& stores, int32_t tag, int32_t index) {
+  if (tag == TAG_INT)
+    stack.Push(ENTRY_INT, stores.ints[index]);
+  else if (tag == TAG_FLOAT)
+    stack.Push(ENTRY_FLOAT, FloatToInt(stores.floats[index]));
+  else
+    stack.Push(ENTRY_PLACEHOLDER, 0);
+}
+
+inline ValueStack StackOf(VmInstance* vm) {
+  return {vm->stackEntries, ProgramOf(vm).stackCapacity, vm->stackCount};
+}
+
+}  // namespace qz::vm
+
+// The kind of the top entry, or -1 when the stack is empty.
+int32_t StackTopKind(VmInstance* vm);
+// Pops an ENTRY_FLOAT and returns its value as a float; else 0.0 and no pop.
+float StackPopFloat(VmInstance* vm);
+
+#endif
