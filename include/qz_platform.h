@@ -2,7 +2,9 @@
    display objects (surfaces, a display, a 3D device) and a mouse device.
    Display and input objects are C structs whose first member points to a
    table of operations, so a host, the software display and a test's fake
-   are interchangeable. Result codes: 0 success, negative failure. */
+   are interchangeable. Result codes: 0 success, negative failure. The software
+   objects refuse a pointer to an object they did not make, or to one already
+   released, with QZ_ERR_INVALID_OBJECT. */
 #ifndef QZ_PLATFORM_H
 #define QZ_PLATFORM_H
 

@@ -1,7 +1,6 @@
 // The software 3D device: only its list of texture formats is used.
-#include "pixel_format.h"
-
-#include <new>
+#include "live_objects.h"
+#include "qz_platform.h"
 
 namespace qz::platform {
 
@@ -22,14 +21,13 @@ constexpr QzPixelFormat kTextureFormats[] = {
     {QZ_PF_RGB, 0, 16, 0x7C00, 0x03E0, 0x001F, 0},
 };
 
-uint32_t DeviceRelease(QzDevice3D* self) {
-  auto* d = reinterpret_cast<SoftwareDevice3D*>(self);
-  if (--d->refs) return d->refs;
-  delete d;
-  return 0;
-}
+using LiveDevices = LiveObjects<SoftwareDevice3D>;
 
-int32_t DeviceEnumTextureFormats(QzDevice3D*, QzTextureFormatCallback callback, void* context) {
+uint32_t DeviceRelease(QzDevice3D* self) { return LiveDevices::Release(self); }
+
+int32_t DeviceEnumTextureFormats(QzDevice3D* self, QzTextureFormatCallback callback,
+                                 void* context) {
+  if (!LiveDevices::Find(self)) return QZ_ERR_INVALID_OBJECT;
   if (!callback) return QZ_ERR_INVALID_PARAMS;
   for (const QzPixelFormat& format : kTextureFormats) {
     QzPixelFormat copy = format;  // the callback cannot change the list
@@ -47,6 +45,6 @@ constexpr QzDevice3DVtbl kDeviceVtbl = {DeviceRelease, DeviceEnumTextureFormats}
 using namespace qz::platform;
 
 extern "C" QZ_API QzDevice3D* QzDevice3D_CreateSoftware(void) {
-  auto* d = new (std::nothrow) SoftwareDevice3D{{&kDeviceVtbl}, 1};
+  auto* d = LiveDevices::Adopt(new (std::nothrow) SoftwareDevice3D{{&kDeviceVtbl}, 1});
   return d ? &d->base : nullptr;
 }

@@ -1,9 +1,9 @@
 // The software mouse: the host feeds movement and buttons, state reads
 // report them the way a relative mouse device does.
+#include "live_objects.h"
 #include "qz_platform.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -24,18 +24,14 @@ struct SoftwareMouse {
   uint32_t buttons;
 };
 
-SoftwareMouse* Self(QzMouseDevice* m) { return reinterpret_cast<SoftwareMouse*>(m); }
+using LiveMice = qz::platform::LiveObjects<SoftwareMouse>;
 
-uint32_t MouseRelease(QzMouseDevice* self) {
-  SoftwareMouse* m = Self(self);
-  if (--m->refs) return m->refs;
-  delete m;
-  return 0;
-}
+uint32_t MouseRelease(QzMouseDevice* self) { return LiveMice::Release(self); }
 
 // Acquiring an acquired device succeeds with no effect (1).
 int32_t MouseAcquire(QzMouseDevice* self) {
-  SoftwareMouse* m = Self(self);
+  SoftwareMouse* m = LiveMice::Find(self);
+  if (!m) return QZ_ERR_INVALID_OBJECT;
   if (m->acquired) return 1;
   m->acquired = true;
   m->lost = false;
@@ -44,7 +40,8 @@ int32_t MouseAcquire(QzMouseDevice* self) {
 
 // Each read reports and clears the movement since the previous one.
 int32_t MouseGetDeviceState(QzMouseDevice* self, uint32_t size, void* state) {
-  SoftwareMouse* m = Self(self);
+  SoftwareMouse* m = LiveMice::Find(self);
+  if (!m) return QZ_ERR_INVALID_OBJECT;
   if (!state || size != sizeof(MouseState)) return QZ_ERR_INVALID_PARAMS;
   if (!m->acquired) return m->lost ? QZ_ERR_INPUT_LOST : QZ_ERR_NOT_ACQUIRED;
   MouseState out{m->dx, m->dy, m->dz, {}};
@@ -55,10 +52,6 @@ int32_t MouseGetDeviceState(QzMouseDevice* self, uint32_t size, void* state) {
 }
 
 constexpr QzMouseDeviceVtbl kMouseVtbl = {MouseRelease, MouseAcquire, MouseGetDeviceState};
-
-SoftwareMouse* AsSoftwareMouse(QzMouseDevice* m) {
-  return m && m->vtbl == &kMouseVtbl ? Self(m) : nullptr;
-}
 
 // Movement saturates rather than wrapping when a host feeds a lot between reads.
 int32_t AddSaturated(int32_t a, int32_t b) {
@@ -71,12 +64,13 @@ int32_t AddSaturated(int32_t a, int32_t b) {
 extern "C" {
 
 QZ_API QzMouseDevice* QzMouse_CreateSoftware(void) {
-  auto* m = new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0};
+  auto* m = LiveMice::Adopt(
+      new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0});
   return m ? &m->base : nullptr;
 }
 
 QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t dz) {
-  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) {
+  if (SoftwareMouse* m = LiveMice::Find(mouse)) {
     m->dx = AddSaturated(m->dx, dx);
     m->dy = AddSaturated(m->dy, dy);
     m->dz = AddSaturated(m->dz, dz);
@@ -84,12 +78,12 @@ QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t d
 }
 
 QZ_API void QzMouse_SetButtons(QzMouseDevice* mouse, uint32_t buttons) {
-  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) m->buttons = buttons & 0xF;
+  if (SoftwareMouse* m = LiveMice::Find(mouse)) m->buttons = buttons & 0xF;
 }
 
 // Movement not yet read is dropped with the input.
 QZ_API void QzMouse_LoseInput(QzMouseDevice* mouse) {
-  if (SoftwareMouse* m = AsSoftwareMouse(mouse)) {
+  if (SoftwareMouse* m = LiveMice::Find(mouse)) {
     m->acquired = false;
     m->lost = true;
     m->dx = m->dy = m->dz = 0;

@@ -9,8 +9,10 @@
 using namespace qz::platform;
 
 extern "C" QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path) {
-  SoftwareSurface* s = AsSoftwareSurface(surface);
+  SoftwareSurface* s = LiveSurfaces::Find(surface);
   if (!s || !path) return QZ_ERR_INVALID_PARAMS;
+  // Rows are handed to the writer with an int32 stride.
+  if (s->width > INT32_MAX / 3) return QZ_ERR_UNSUPPORTED;
   size_t stride = size_t(s->width) * 3;
   std::vector<uint8_t> rgb;
   try {

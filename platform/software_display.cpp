@@ -2,32 +2,29 @@
 
 #include "software_surface.h"
 
-#include <new>
-
 namespace qz::platform {
 
 namespace {
 
 constexpr uint32_t kRequiredFields = QZ_SD_CAPS | QZ_SD_WIDTH | QZ_SD_HEIGHT;
 
-SoftwareDisplay* Self(QzDisplay* d) { return reinterpret_cast<SoftwareDisplay*>(d); }
-
-uint32_t DisplayRelease(QzDisplay* self) { return ReleaseDisplay(Self(self)); }
+uint32_t DisplayRelease(QzDisplay* self) { return LiveDisplays::Release(self); }
 
 int32_t DisplayCreateSurface(QzDisplay* self, const QzSurfaceDesc* desc, QzSurface** out) {
   if (!out) return QZ_ERR_INVALID_PARAMS;
   *out = nullptr;
+  SoftwareDisplay* display = LiveDisplays::Find(self);
+  if (!display) return QZ_ERR_INVALID_OBJECT;
   if (!desc || (desc->flags & kRequiredFields) != kRequiredFields) return QZ_ERR_INVALID_PARAMS;
   // Pixels live in RAM whatever the memory asked for, but asking for both is a contradiction.
   uint32_t memory = desc->caps & (QZ_CAPS_SYSTEMMEMORY | QZ_CAPS_VIDEOMEMORY);
   if (memory == (QZ_CAPS_SYSTEMMEMORY | QZ_CAPS_VIDEOMEMORY)) return QZ_ERR_INVALID_PARAMS;
-  Format format = Self(self)->format;
+  Format format = display->format;
   if ((desc->flags & QZ_SD_PIXELFORMAT) && !FormatFromPixelFormat(desc->format, &format)) {
     return QZ_ERR_INVALID_PIXEL_FORMAT;
   }
   QzSurface* surface = nullptr;
-  int32_t hr = CreateSoftwareSurface(Self(self), format, desc->width, desc->height, desc->caps,
-                                     &surface);
+  int32_t hr = CreateSoftwareSurface(display, format, desc->width, desc->height, &surface);
   if (hr != QZ_OK) return hr;
   if (desc->flags & QZ_SD_CKSRCBLT) {
     surface->vtbl->SetColorKey(surface, QZ_CKEY_SRCBLT, desc->colorKeyLow, desc->colorKeyHigh);
@@ -40,15 +37,6 @@ constexpr QzDisplayVtbl kDisplayVtbl = {DisplayRelease, DisplayCreateSurface};
 
 }  // namespace
 
-void AddRefDisplay(SoftwareDisplay* display) { ++display->refs; }
-
-// Surfaces hold a reference, so the display outlives every surface made on it.
-uint32_t ReleaseDisplay(SoftwareDisplay* display) {
-  if (--display->refs) return display->refs;
-  delete display;
-  return 0;
-}
-
 }  // namespace qz::platform
 
 using namespace qz::platform;
@@ -57,7 +45,8 @@ extern "C" {
 
 QZ_API QzDisplay* QzDisplay_CreateSoftware(int32_t formatCode) {
   if (formatCode < 1 || formatCode > 4) return nullptr;
-  auto* d = new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, Format(formatCode)};
+  auto* d = LiveDisplays::Adopt(
+      new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, Format(formatCode)});
   return d ? &d->base : nullptr;
 }
 
@@ -69,7 +58,7 @@ QZ_API int32_t QzDisplay_CreateScreen(QzDisplay* display, int32_t width, int32_t
   desc.caps = QZ_CAPS_VIDEOMEMORY;
   desc.width = width;
   desc.height = height;
-  return display->vtbl->CreateSurface(display, &desc, out);
+  return DisplayCreateSurface(display, &desc, out);
 }
 
 }  // extern "C"

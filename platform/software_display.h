@@ -1,6 +1,7 @@
 // The software display: makes surfaces in its own format or one asked for.
 #pragma once
 
+#include "live_objects.h"
 #include "pixel_format.h"
 
 namespace qz::platform {
@@ -11,7 +12,9 @@ struct SoftwareDisplay {
   Format format;
 };
 
-void AddRefDisplay(SoftwareDisplay* display);
-uint32_t ReleaseDisplay(SoftwareDisplay* display);
+using LiveDisplays = LiveObjects<SoftwareDisplay>;
+
+// Surfaces hold a reference, so a display outlives every surface made on it.
+inline void AddRefDisplay(SoftwareDisplay* display) { ++display->refs; }
 
 }  // namespace qz::platform

@@ -3,7 +3,6 @@
 #include "software_display.h"
 
 #include <cstdlib>
-#include <new>
 
 namespace qz::platform {
 
@@ -11,20 +10,14 @@ namespace {
 
 // Rows start on 16-byte boundaries so that row loops can use wide moves.
 constexpr int64_t kRowAlign = 16;
+// Offsets into a surface stay within int32, as its pitch does.
+constexpr int64_t kMaxBytes = INT32_MAX;
 
-SoftwareSurface* Self(QzSurface* s) { return reinterpret_cast<SoftwareSurface*>(s); }
-
-uint32_t SurfaceRelease(QzSurface* self) {
-  SoftwareSurface* s = Self(self);
-  if (--s->refs) return s->refs;
-  std::free(s->pixels);
-  ReleaseDisplay(s->display);
-  delete s;
-  return 0;
-}
+uint32_t SurfaceRelease(QzSurface* self) { return LiveSurfaces::Release(self); }
 
 int32_t SurfaceLock(QzSurface* self, QzLockedRect* out, uint32_t /*flags*/) {
-  SoftwareSurface* s = Self(self);
+  SoftwareSurface* s = LiveSurfaces::Find(self);
+  if (!s) return QZ_ERR_INVALID_OBJECT;
   if (!out) return QZ_ERR_INVALID_PARAMS;
   if (s->locked) return QZ_ERR_SURFACE_BUSY;
   s->locked = true;
@@ -35,7 +28,8 @@ int32_t SurfaceLock(QzSurface* self, QzLockedRect* out, uint32_t /*flags*/) {
 }
 
 int32_t SurfaceUnlock(QzSurface* self) {
-  SoftwareSurface* s = Self(self);
+  SoftwareSurface* s = LiveSurfaces::Find(self);
+  if (!s) return QZ_ERR_INVALID_OBJECT;
   if (!s->locked) return QZ_ERR_NOT_LOCKED;
   s->locked = false;
   return QZ_OK;
@@ -44,7 +38,8 @@ int32_t SurfaceUnlock(QzSurface* self) {
 // Only a single-colour source key is kept; `high` is the upper end of a
 // colour range, which the software display does not offer.
 int32_t SurfaceSetColorKey(QzSurface* self, uint32_t flags, uint32_t low, uint32_t /*high*/) {
-  SoftwareSurface* s = Self(self);
+  SoftwareSurface* s = LiveSurfaces::Find(self);
+  if (!s) return QZ_ERR_INVALID_OBJECT;
   if (flags != QZ_CKEY_SRCBLT) return QZ_ERR_UNSUPPORTED;
   s->key = WithFormat(s->format, [&](auto f) { return decltype(f)::Encode(low); });
   s->hasKey = true;
@@ -56,35 +51,31 @@ constexpr QzSurfaceVtbl kSurfaceVtbl = {SurfaceRelease, SurfaceLock,    SurfaceU
 
 }  // namespace
 
+SoftwareSurface::~SoftwareSurface() {
+  std::free(pixels);
+  LiveDisplays::Release(display);
+}
+
 int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
-                              int32_t height, uint32_t caps, QzSurface** out) {
+                              int32_t height, QzSurface** out) {
   if (width < 1 || height < 1) return QZ_ERR_INVALID_PARAMS;
   int64_t row = int64_t(width) * BytesPerPixel(format);
   int64_t pitch = (row + kRowAlign - 1) / kRowAlign * kRowAlign;
-  int64_t bytes = pitch * height;
-  if (bytes > INT32_MAX) return QZ_ERR_OUT_OF_MEMORY;
-  auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
-  auto* s = pixels ? new (std::nothrow) SoftwareSurface{} : nullptr;
-  if (!s) {
+  // Compared by division: the product of two large sizes overflows even 64 bits.
+  if (pitch > kMaxBytes / height) return QZ_ERR_OUT_OF_MEMORY;
+  auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(pitch * height), 1));
+  if (!pixels) return QZ_ERR_OUT_OF_MEMORY;
+  auto* made = new (std::nothrow) SoftwareSurface{
+      {&kSurfaceVtbl}, 1, display, format, width, height, int32_t(pitch), pixels, false, false, 0};
+  if (!made) {
     std::free(pixels);
     return QZ_ERR_OUT_OF_MEMORY;
   }
-  s->base.vtbl = &kSurfaceVtbl;
-  s->refs = 1;
-  s->display = display;
-  s->format = format;
-  s->width = width;
-  s->height = height;
-  s->pitch = int32_t(pitch);
-  s->caps = caps;
-  s->pixels = pixels;
-  AddRefDisplay(display);
+  AddRefDisplay(display);  // given back by the destructor, also when tracking fails
+  SoftwareSurface* s = LiveSurfaces::Adopt(made);
+  if (!s) return QZ_ERR_OUT_OF_MEMORY;
   *out = &s->base;
   return QZ_OK;
-}
-
-SoftwareSurface* AsSoftwareSurface(QzSurface* surface) {
-  return surface && surface->vtbl == &kSurfaceVtbl ? Self(surface) : nullptr;
 }
 
 }  // namespace qz::platform

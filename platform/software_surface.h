@@ -1,6 +1,7 @@
 // The software surface: pixels in RAM behind the surface operation table.
 #pragma once
 
+#include "live_objects.h"
 #include "pixel_format.h"
 
 namespace qz::platform {
@@ -13,18 +14,18 @@ struct SoftwareSurface {
   SoftwareDisplay* display;  // kept alive while the surface lives
   Format format;
   int32_t width, height, pitch;
-  uint32_t caps;
   uint8_t* pixels;
   bool locked;
   bool hasKey;
   uint32_t key;  // source colour key, in the surface's format
+  ~SoftwareSurface();
 };
+
+using LiveSurfaces = LiveObjects<SoftwareSurface>;
 
 // Makes a zero-filled surface; QZ_OK or a failure code.
 int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
-                              int32_t height, uint32_t caps, QzSurface** out);
-// The software surface behind an object, or null for anyone else's surface.
-SoftwareSurface* AsSoftwareSurface(QzSurface* surface);
+                              int32_t height, QzSurface** out);
 
 // Table entries implemented in surface_blit.cpp.
 int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,

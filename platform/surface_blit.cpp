@@ -93,10 +93,10 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
   return QZ_OK;
 }
 
-// The surfaces of a copy: ours, and neither locked by anyone.
+// The surfaces of a copy: live software surfaces, and neither locked by anyone.
 int32_t CheckPair(const SoftwareSurface& d, QzSurface* src, SoftwareSurface** out) {
   if (!src) return QZ_ERR_INVALID_PARAMS;
-  *out = AsSoftwareSurface(src);
+  *out = LiveSurfaces::Find(src);
   if (!*out) return QZ_ERR_INVALID_OBJECT;
   return d.locked || (*out)->locked ? QZ_ERR_SURFACE_BUSY : QZ_OK;
 }
@@ -105,7 +105,9 @@ int32_t CheckPair(const SoftwareSurface& d, QzSurface* src, SoftwareSurface** ou
 
 int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,
                    uint32_t flags, uint32_t fillColour) {
-  const SoftwareSurface& d = *AsSoftwareSurface(self);
+  const SoftwareSurface* target = LiveSurfaces::Find(self);
+  if (!target) return QZ_ERR_INVALID_OBJECT;
+  const SoftwareSurface& d = *target;
   if (flags & ~kBltFlags) return QZ_ERR_UNSUPPORTED;
   QzRect dr;
   if (!ResolveRect(dst, d, &dr)) return QZ_ERR_INVALID_RECT;
@@ -123,7 +125,9 @@ int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzR
 
 int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
                        const QzRect* srcRect, uint32_t flags) {
-  const SoftwareSurface& d = *AsSoftwareSurface(self);
+  const SoftwareSurface* target = LiveSurfaces::Find(self);
+  if (!target) return QZ_ERR_INVALID_OBJECT;
+  const SoftwareSurface& d = *target;
   if (flags & ~kBltFastFlags) return QZ_ERR_UNSUPPORTED;
   SoftwareSurface* s;
   if (int32_t hr = CheckPair(d, src, &s)) return hr;

@@ -103,6 +103,17 @@ TEST_F(OneFormat, BltStretchesByNearestNeighbour) {
   }
 }
 
+// The key is tested on the source pixel each destination pixel takes.
+TEST_F(OneFormat, KeyedStretchSkipsEveryCopyOfTheKey) {
+  SurfacePtr row = MakeSurface(display.get(), 4, 1);
+  WriteRaw(row.get(), 4, {10, 20, 30, 40});
+  ASSERT_EQ(row->vtbl->SetColorKey(row.get(), QZ_CKEY_SRCBLT, 20, 20), QZ_OK);
+  SurfacePtr out = MakeSurface(display.get(), 8, 1);
+  WriteRaw(out.get(), 8, std::vector<uint32_t>(8, 5));
+  ASSERT_EQ(out->vtbl->Blt(out.get(), nullptr, row.get(), nullptr, 0x1008200, 0), QZ_OK);
+  EXPECT_EQ(ReadRaw(out.get(), 8, 1), (std::vector<uint32_t>{10, 10, 5, 5, 30, 30, 40, 40}));
+}
+
 // Textures may have another format than the surface they are drawn on.
 TEST_F(OneFormat, CopiesBetweenFormatsConvertThroughRgb) {
   DisplayPtr d565(QzDisplay_CreateSoftware(1));

@@ -80,6 +80,7 @@ TEST(SoftwareDisplay, CreateSurfaceRefusesWhatItCannotMake) {
                         Case{"luminance", luminance, QZ_ERR_INVALID_PIXEL_FORMAT},
                         Case{"alpha", alpha, QZ_ERR_INVALID_PIXEL_FORMAT},
                         Case{"other masks", oddMasks, QZ_ERR_INVALID_PIXEL_FORMAT},
+                        Case{"over 2 GiB", PlainDesc(32768, 16385), QZ_ERR_OUT_OF_MEMORY},
                         Case{"too big", PlainDesc(INT_MAX, INT_MAX), QZ_ERR_OUT_OF_MEMORY}}) {
     QzSurface* s = reinterpret_cast<QzSurface*>(&display);
     EXPECT_EQ(display->vtbl->CreateSurface(display.get(), &c.desc, &s), c.result) << c.what;
@@ -101,22 +102,117 @@ TEST(SoftwareDisplay, TheDisplayLivesUntilItsLastSurfaceIsReleased) {
   EXPECT_EQ(b->vtbl->Release(b), 0u);
 }
 
-TEST(SoftwareSurface, OneLockAtATime) {
-  DisplayPtr display(QzDisplay_CreateSoftware(3));
-  SurfacePtr s = MakeSurface(display.get(), 5, 3);
-  QzLockedRect first{}, second{};
-  ASSERT_EQ(s->vtbl->Lock(s.get(), &first, QZ_LOCK_WAIT), QZ_OK);
-  EXPECT_NE(first.pixels, nullptr);
-  EXPECT_GE(first.pitch, 15);
-  EXPECT_EQ(first.format.rgbBitCount, 24u);
-  EXPECT_EQ(s->vtbl->Lock(s.get(), &second, QZ_LOCK_WAIT), QZ_ERR_SURFACE_BUSY);
-  EXPECT_EQ(second.pixels, nullptr);
-  EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_OK);
-  EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_ERR_NOT_LOCKED);
-  EXPECT_EQ(s->vtbl->Lock(s.get(), nullptr, 0), QZ_ERR_INVALID_PARAMS);
-  ASSERT_EQ(s->vtbl->Lock(s.get(), &second, 0), QZ_OK);
-  EXPECT_EQ(second.pixels, first.pixels) << "pixels stay where they are";
-  s->vtbl->Unlock(s.get());
+TEST(SoftwareSurface, OneLockAtATimeInEachFormat) {
+  for (int32_t code = 1; code <= 4; ++code) {
+    DisplayPtr display(QzDisplay_CreateSoftware(code));
+    SurfacePtr s = MakeSurface(display.get(), 5, 3);
+    QzPixelFormat expected{};
+    QzPixelFormat_FromCode(code, &expected);
+    QzLockedRect first{}, second{};
+    ASSERT_EQ(s->vtbl->Lock(s.get(), &first, QZ_LOCK_WAIT), QZ_OK);
+    EXPECT_NE(first.pixels, nullptr);
+    EXPECT_GE(first.pitch, 5 * BytesOf(code)) << code;
+    EXPECT_EQ(std::memcmp(&first.format, &expected, sizeof expected), 0) << code;
+    EXPECT_EQ(s->vtbl->Lock(s.get(), &second, QZ_LOCK_WAIT), QZ_ERR_SURFACE_BUSY);
+    EXPECT_EQ(second.pixels, nullptr);
+    EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_OK);
+    EXPECT_EQ(s->vtbl->Unlock(s.get()), QZ_ERR_NOT_LOCKED);
+    EXPECT_EQ(s->vtbl->Lock(s.get(), nullptr, 0), QZ_ERR_INVALID_PARAMS);
+    ASSERT_EQ(s->vtbl->Lock(s.get(), &second, 0), QZ_OK);
+    EXPECT_EQ(second.pixels, first.pixels) << "pixels stay where they are";
+    s->vtbl->Unlock(s.get());
+  }
+}
+
+// A texture made the way the library makes one: the device's first plain RGB
+// format of the screen's depth, a source key of 0, whatever the display's format.
+TEST(SoftwareDisplay, TexturesTakeTheFormatChosenFromTheDevice) {
+  QzDevice3D* device = QzDevice3D_CreateSoftware();
+  QzSurfaceDesc desc{};
+  auto choose = [](const QzPixelFormat* f, void* context) -> int32_t {
+    if ((f->flags & (0xE0000 | QZ_PF_ALPHAPIXELS)) || f->fourCC || f->rgbBitCount != 16) return 1;
+    static_cast<QzSurfaceDesc*>(context)->format = *f;
+    return 0;
+  };
+  ASSERT_EQ(device->vtbl->EnumTextureFormats(device, choose, &desc), QZ_OK);
+  device->vtbl->Release(device);
+  desc.flags = 0x111007;
+  desc.caps = QZ_CAPS_TEXTURE | QZ_CAPS_VIDEOMEMORY;
+  desc.width = 2;
+  desc.height = 1;
+  DisplayPtr display(QzDisplay_CreateSoftware(2));
+  QzSurface* raw = nullptr;
+  ASSERT_EQ(display->vtbl->CreateSurface(display.get(), &desc, &raw), QZ_OK);
+  SurfacePtr texture(raw);
+  QzLockedRect lr{};
+  ASSERT_EQ(texture->vtbl->Lock(texture.get(), &lr, QZ_LOCK_WAIT), QZ_OK);
+  EXPECT_EQ(lr.format.greenMask, 0x7E0u);
+  texture->vtbl->Unlock(texture.get());
+  WriteRaw(texture.get(), 2, {0, 0xF800});
+  SurfacePtr out = MakeSurface(display.get(), 2, 1, 1);
+  WriteRaw(out.get(), 2, {0x1234, 0x1234});
+  ASSERT_EQ(out->vtbl->BltFast(out.get(), 0, 0, texture.get(), nullptr, 0x11), QZ_OK);
+  EXPECT_EQ(ReadRaw(out.get(), 2, 1), (std::vector<uint32_t>{0x1234, 0xF800})) << "key 0 skips";
+}
+
+// Objects are known by address: one that was released, or was never ours,
+// is refused without being read (the sanitizer build would see a read).
+TEST(SoftwareObjects, ReleasedAndForeignObjectsAreRefused) {
+  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  SurfacePtr live = MakeSurface(display.get(), 2, 2);
+  const QzSurfaceVtbl* table = live->vtbl;
+  QzSurface* gone = MakeSurface(display.get(), 2, 2).release();
+  ASSERT_EQ(table->Release(gone), 0u);
+  QzSurfaceVtbl copied = *table;
+  QzSurface foreign{&copied};
+  QzLockedRect lr{};
+  for (QzSurface* bad : {gone, &foreign, static_cast<QzSurface*>(nullptr)}) {
+    EXPECT_EQ(table->Release(bad), 0u);
+    EXPECT_EQ(table->Lock(bad, &lr, 0), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->Unlock(bad), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->SetColorKey(bad, QZ_CKEY_SRCBLT, 0, 0), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->Blt(bad, nullptr, live.get(), nullptr, 0, 0), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->Blt(bad, nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0),
+              QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->BltFast(bad, 0, 0, live.get(), nullptr, 0), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(QzSurface_WritePng(bad, "x.png"), QZ_ERR_INVALID_PARAMS);
+  }
+  for (QzSurface* bad : {gone, &foreign}) {
+    EXPECT_EQ(live->vtbl->Blt(live.get(), nullptr, bad, nullptr, 0, 0), QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(live->vtbl->BltFast(live.get(), 0, 0, bad, nullptr, 0), QZ_ERR_INVALID_OBJECT);
+  }
+
+  const QzDisplayVtbl* displayTable = display->vtbl;
+  QzDisplay* goneDisplay = QzDisplay_CreateSoftware(1);
+  ASSERT_EQ(displayTable->Release(goneDisplay), 0u);
+  QzSurfaceDesc desc = PlainDesc(1, 1);
+  QzSurface* made = live.get();
+  EXPECT_EQ(displayTable->CreateSurface(goneDisplay, &desc, &made), QZ_ERR_INVALID_OBJECT);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(QzDisplay_CreateScreen(goneDisplay, 1, 1, &made), QZ_ERR_INVALID_OBJECT);
+  EXPECT_EQ(displayTable->Release(goneDisplay), 0u);
+  EXPECT_EQ(QzDisplay_CreateScreen(nullptr, 1, 1, &made), QZ_ERR_INVALID_PARAMS);
+
+  QzDevice3D* device = QzDevice3D_CreateSoftware();
+  const QzDevice3DVtbl* deviceTable = device->vtbl;
+  ASSERT_EQ(deviceTable->Release(device), 0u);
+  auto never = [](const QzPixelFormat*, void*) -> int32_t {
+    ADD_FAILURE() << "a released device offers nothing";
+    return 0;
+  };
+  EXPECT_EQ(deviceTable->EnumTextureFormats(device, never, nullptr), QZ_ERR_INVALID_OBJECT);
+  EXPECT_EQ(deviceTable->Release(device), 0u);
+
+  QzMouseDevice* mouse = QzMouse_CreateSoftware();
+  const QzMouseDeviceVtbl* mouseTable = mouse->vtbl;
+  ASSERT_EQ(mouseTable->Release(mouse), 0u);
+  uint8_t state[16] = {};
+  EXPECT_EQ(mouseTable->Acquire(mouse), QZ_ERR_INVALID_OBJECT);
+  EXPECT_EQ(mouseTable->GetDeviceState(mouse, 16, state), QZ_ERR_INVALID_OBJECT);
+  EXPECT_EQ(mouseTable->Release(mouse), 0u);
+  QzMouse_Move(mouse, 1, 1, 1);
+  QzMouse_SetButtons(mouse, 1);
+  QzMouse_LoseInput(mouse);
 }
 
 // Fill colours are 0xRRGGBB, stored in the surface's format; bits 24-31 are ignored.
