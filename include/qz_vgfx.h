@@ -14,7 +14,10 @@
    replication (5-bit r -> (r << 3) | (r >> 2)).
 
    Viewport. Everything is clipped to the destination viewport: a pixel is
-   drawn when left <= x < right and top <= y < bottom.
+   drawn when left <= x < right and top <= y < bottom. The viewport is the
+   caller's statement of what the buffer holds; its left and top are taken
+   as 0 when negative, since nothing lies before the first pixel. FastDot and
+   FastPoint are clipped too: a stray coordinate never reaches outside it.
 
    Mode word. Bit 0: a blit skips source pixels equal to the mask colour.
    Bit 1: box, circle and ellipse are filled, otherwise outlined (an outline
@@ -141,10 +144,14 @@ QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_
                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
                           int32_t mask, int32_t reserved1, int32_t reserved2);
-/* As VGFX_QuadT with mask 0 given in mode bit 0 (skips texels of colour 0). */
+/* A textured quad as VGFX_QuadT whose texels combine with the destination by
+   the effects of VGFX_BlitFX: mode bit 0 skips texels equal to mask, bits
+   4-15 the effect, p1 its amount, p2 the tint colour; the alpha map reads the
+   blend buffer at the texel. p3 is not used. */
 QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
                            int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode);
+                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
+                           int32_t mask, int32_t p1, int32_t p2, int32_t p3);
 /* vertices: count records of int32 x, y. */
 QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_t colour);
 /* vertices: count records of int32 x, y, colour. */

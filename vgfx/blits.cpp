@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "vgfx/combine.h"
+#include "vgfx/runs.h"
 #include "vgfx/raster_state.h"
 
 using namespace qz::vgfx;
@@ -53,11 +54,12 @@ bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY, BlitGeomet
   return true;
 }
 
-// When the source rows read overlap the destination rows written (a copy
-// within one buffer), the source pixels are taken into a scratch copy first.
-Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
+// Whether the source rows read and the destination rows written share bytes
+// (a copy within one buffer).
+bool overlapping(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
+  if (src.pitch < 0 || dst.pitch < 0) return false;
   const int sb = bytesPerPixel(src.format), db = bytesPerPixel(dst.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
@@ -65,26 +67,79 @@ Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
   const uint8_t* sLast = src.at(sx0, sy0 + g.h - 1) + g.w * sb;
   const uint8_t* dFirst = dst.at(g.dx, g.dy);
   const uint8_t* dLast = dst.at(g.dx, g.dy + g.h - 1) + g.w * db;
-  if (src.pitch < 0 || dst.pitch < 0 || sLast <= dFirst || dLast <= sFirst) {
-    local = g;
-    return src;
-  }
+  return sLast > dFirst && dLast > sFirst;
+}
+
+// When the source overlaps the destination, the source pixels are taken into
+// a scratch copy first.
+Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
+  const Buffer& src = g_raster.src;
+  local = g;
+  if (!overlapping(g)) return src;
+  const int sb = bytesPerPixel(src.format);
+  const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
+  const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
   scratch.resize(size_t(pitch) * size_t(g.h));
   for (int64_t y = 0; y < g.h; ++y)
     std::memcpy(scratch.data() + y * pitch, src.at(sx0, sy0 + y), size_t(pitch));
-  local = g;
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.data(), pitch, src.format};
 }
 
-// The hot case: same format, no ink, rows copied whole (memmove, and rows in
-// the order that keeps an overlapping copy within one buffer intact).
+// h rows of n bytes, Bytes at a time inline: short rows (sprites) cost no
+// library call. The rows must not overlap.
+template <int Bytes>
+[[gnu::always_inline]] inline void copyShortRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                                     int32_t sPitch, size_t n, int64_t h) {
+  using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    if (n < Bytes) {
+      std::memcpy(d, s, n);
+      continue;
+    }
+    Vec v;
+    size_t i = 0;
+    for (; i + Bytes <= n; i += Bytes) {
+      std::memcpy(&v, s + i, Bytes);
+      std::memcpy(d + i, &v, Bytes);
+    }
+    if (i < n) {
+      std::memcpy(&v, s + n - Bytes, Bytes);
+      std::memcpy(d + n - Bytes, &v, Bytes);
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void copyShortRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                               int32_t sPitch, size_t n, int64_t h) {
+  copyShortRowsWith<32>(d, dPitch, s, sPitch, n, h);
+}
+#endif
+
+void copyShortRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (haveAvx2()) {
+    copyShortRowsAvx2(d, dPitch, s, sPitch, n, h);
+    return;
+  }
+#endif
+  copyShortRowsWith<16>(d, dPitch, s, sPitch, n, h);
+}
+
+// The hot case: same format, no ink, rows copied whole. Rows of separate
+// buffers are copied directly; within one buffer memmove, in the row order
+// that keeps an overlapping copy intact.
 void copyRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(bytesPerPixel(dst.format));
+  if (bytes <= 512 && !overlapping(g)) {
+    copyShortRows(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h);
+    return;
+  }
   const bool upward = dst.at(g.dx, g.dy) > src.at(g.sx, g.sy);
   for (int64_t i = 0; i < g.h; ++i) {
     const int64_t row = upward ? g.h - 1 - i : i;
@@ -92,25 +147,19 @@ void copyRows(const BlitGeometry& g) {
   }
 }
 
-// Same format, no ink, source pixels equal to the key skipped. The select
-// has no branch so the compiler can vectorise it.
+// Same format, no ink, source pixels equal to the key skipped.
 template <class P>
 void copyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
   const Buffer& dst = g_raster.dst;
-  for (int64_t y = 0; y < g.h; ++y) {
-    const uint8_t* s = src.at(g.sx, g.sy + y);
-    uint8_t* d = dst.at(g.dx, g.dy + y);
-    for (int64_t x = 0; x < g.w; ++x, s += P::bytes, d += P::bytes) {
-      const uint32_t sp = P::load(s), dp = P::load(d);
-      P::store(d, ((sp ^ key) & P::keyMask) != 0 ? sp : dp);
-    }
-  }
+  keyedRows<P>(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, g.w, g.h, key);
 }
 
-// Every other blit, pixel by pixel: fn(destination pixel, source colour, x, y)
-// gives the stored result for each source pixel that is not keyed out.
-template <class PS, class PD, class Fn>
-void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, Fn&& fn) {
+// Every other blit, pixel by pixel, with combine of combine.h for each source
+// pixel that is not keyed out; (ox, oy) takes a scratch copy's positions back
+// to the source's.
+template <class PS, class PD, class Combine>
+void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
+               int64_t oy, Combine&& combine) {
   const Buffer& dst = g_raster.dst;
   const uint32_t key = PS::pack(mask) & PS::keyMask;
   const ptrdiff_t sStep = ptrdiff_t(g.stepX) * PS::bytes;
@@ -121,19 +170,24 @@ void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
     for (int64_t x = 0; x < g.w; ++x, s += sStep, d += PD::bytes) {
       const uint32_t sp = PS::load(s);
       if (keyed && (sp & PS::keyMask) == key) continue;
-      PD::store(d, fn(PD::load(d), PS::unpack(sp), g.sx + x * g.stepX, sy));
+      PD::store(d, combine(PD{}, PD::load(d), PS::unpack(sp), ox + g.sx + x * g.stepX, oy + sy));
     }
   }
 }
 
-uint32_t mix(uint32_t a, uint32_t b, uint32_t amount) {
-  return perChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
+// A blit that is not a plain copy: the source taken apart from the
+// destination first, then each pixel combined.
+template <class WithCombine>
+void combineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
+  std::vector<uint8_t> scratch;
+  BlitGeometry lg;
+  const Buffer src = unaliasedSource(g, scratch, lg);
+  withFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
+    withCombine([&](auto&& combine) {
+      eachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
+    });
+  });
 }
-uint32_t scaled(uint32_t c, uint32_t amount) {
-  return perChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
-}
-
-enum Effect { kCopy, kAlpha, kAddFx, kSubtractFx, kTint, kAlphaMap };
 
 }  // namespace
 
@@ -152,69 +206,30 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
                           (dst.format == g_raster.src.format || dst.format >= 4);
   if (sameFormat && ink == kReplace && !keyed) {
     copyRows(g);
-    return 1;
-  }
-  std::vector<uint8_t> scratch;
-  BlitGeometry lg;
-  const Buffer src = unaliasedSource(g, scratch, lg);
-  if (sameFormat && ink == kReplace) {
+  } else if (sameFormat && ink == kReplace) {
+    std::vector<uint8_t> scratch;
+    BlitGeometry lg;
+    const Buffer src = unaliasedSource(g, scratch, lg);
     withFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
       copyKeyedRows<P>(src, lg, P::pack(uint32_t(mask)) & P::keyMask);
     });
-    return 1;
+  } else {
+    combineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { withInkCombine(ink, run); });
   }
-  withFormats(src.format, dst.format, [&](auto ps, auto pd) {
-    using PD = decltype(pd);
-    eachPixel<decltype(ps), PD>(src, lg, keyed, uint32_t(mask), [&](uint32_t d, uint32_t s, int64_t, int64_t) {
-      return applyInk<PD>(ink, d, s, PD::pack(s));
-    });
-  });
   return 1;
 }
 
 QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
                            int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
                            int32_t p3, int32_t /*p4*/) {
-  const Buffer& dst = g_raster.dst;
   BlitGeometry g;
-  if (!dst.usable() || !g_raster.src.usable() ||
+  if (!g_raster.dst.usable() || !g_raster.src.usable() ||
       !clipBlit({left, top, right, bottom}, x, y, (p3 & 1) != 0, (p3 & 2) != 0, g))
     return 0;
-  std::vector<uint8_t> scratch;
-  BlitGeometry lg;
-  const Buffer src = unaliasedSource(g, scratch, lg);
-  const uint32_t amount = uint32_t(clampInt(p1, 0, 255));
-  const uint32_t tint = uint32_t(p2);
-  int effect = (mode >> 4) & 0xFFF;
-  if (effect > kAlphaMap || (effect == kAlphaMap && !g_raster.blend.usable())) effect = kCopy;
-  // The alpha map is read at the source position, in the blend buffer's format.
-  uint32_t (*readBlend)(const uint8_t*) = nullptr;
-  withFormat(g_raster.blend.format, [&](auto fmt) {
-    using P = decltype(fmt);
-    readBlend = [](const uint8_t* p) { return P::unpack(P::load(p)); };
-  });
-  const Buffer& blend = g_raster.blend;
-  const int64_t blendX = g.sx - lg.sx, blendY = g.sy - lg.sy;
-  withFormats(src.format, dst.format, [&](auto ps, auto pd) {
-    using PD = decltype(pd);
-    eachPixel<decltype(ps), PD>(src, lg, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
-                                [&](uint32_t dp, uint32_t s, int64_t sx, int64_t sy) {
-      const uint32_t d = PD::unpack(dp);
-      uint32_t out = s;
-      switch (effect) {
-        case kAlpha: out = mix(d, s, amount); break;
-        case kAddFx: out = addSaturate(d, scaled(s, amount)); break;
-        case kSubtractFx: out = subtractSaturate(d, scaled(s, amount)); break;
-        case kTint: out = mix(s, tint, amount); break;
-        case kAlphaMap:
-          out = mix(d, s, channel(readBlend(blend.at(sx + blendX, sy + blendY)), 8));
-          break;
-        default: break;
-      }
-      return PD::pack(out);
-    });
-  });
+  const EffectValues values{uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)};
+  combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
+              [&](auto&& run) { withEffectCombine(mode, values, run); });
   return 1;
 }
 

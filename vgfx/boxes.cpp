@@ -13,25 +13,17 @@ QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom
                         int32_t mode) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  const Ink ink = inkOf(mode);
-  const uint32_t c = uint32_t(colour);
-  bool drawn = false;
-  if (mode & VGFX_MODE_FILLED) {
-    beginShape();
-    const Rect r = clipToView({left, top, right, bottom});
-    for (int64_t y = r.top; y < r.bottom; ++y) drawn |= drawShapeSpan(y, left, right, c, ink);
-    return drawn;
-  }
-  if (left == right || top == bottom) return 0;
+  const int64_t l = left, t = top, r = right, b = bottom;
+  if (mode & VGFX_MODE_FILLED)
+    return withSpans(uint32_t(colour), inkOf(mode), true, [&](auto& span) { span.rect({l, t, r, b}); });
+  if (l == r || t == b) return 0;
   // Top and bottom rows, then the side columns between them: each pixel once.
-  drawn |= drawSpan(top, left, right, c, ink);
-  if (int64_t(bottom) - 1 > top) drawn |= drawSpan(int64_t(bottom) - 1, left, right, c, ink);
-  const Rect sides = clipToView({left, int64_t(top) + 1, right, int64_t(bottom) - 1});
-  for (int64_t y = sides.top; y < sides.bottom; ++y) {
-    drawn |= drawSpan(y, left, int64_t(left) + 1, c, ink);
-    if (int64_t(right) - 1 > left) drawn |= drawSpan(y, int64_t(right) - 1, right, c, ink);
-  }
-  return drawn;
+  return withSpans(uint32_t(colour), inkOf(mode), false, [&](auto& span) {
+    span(t, l, r);
+    if (b - 1 > t) span(b - 1, l, r);
+    span.rect({l, t + 1, l + 1, b - 1});
+    if (r - 1 > l) span.rect({r - 1, t + 1, r, b - 1});
+  });
 }
 
 QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1,

@@ -1,4 +1,5 @@
 // Circles and ellipses, filled or outlined.
+#include <algorithm>
 #include <cmath>
 
 #include "qz_vgfx.h"
@@ -13,10 +14,14 @@ namespace {
 class HalfWidths {
  public:
   HalfWidths(int64_t rx, int64_t ry) : rx_(rx), ry_(ry) {
-    exact_ = rx < 20000 && ry < 20000;  // keeps a^2 b^2 within int64
-    const int64_t a = 2 * rx + 1, b = 2 * ry + 1;
-    a2_ = a * a;
-    b2_ = b * b;
+    // The integer test needs a^2 b^2 within int64; larger radii keep the
+    // floating estimate, which is exact to well under a pixel there.
+    exact_ = rx < 20000 && ry < 20000;
+    if (exact_) {
+      const int64_t a = 2 * rx + 1, b = 2 * ry + 1;
+      a2_ = a * a;
+      b2_ = b * b;
+    }
   }
 
   int64_t operator()(int64_t dy) const {
@@ -44,32 +49,24 @@ class HalfWidths {
 
 int32_t drawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, uint32_t colour, int32_t mode) {
   if (rx < 0 || ry < 0) return 0;
-  const Ink ink = inkOf(mode);
   const HalfWidths width(rx, ry);
   const Rect& v = g_raster.view;
   const int64_t y0 = std::max(cy - ry, v.top), y1 = std::min(cy + ry + 1, v.bottom);
-  bool drawn = false;
-  if (mode & VGFX_MODE_FILLED) {
-    beginShape();
+  const bool filled = (mode & VGFX_MODE_FILLED) != 0;
+  return withSpans(colour, inkOf(mode), filled, [&](auto& span) {
     for (int64_t y = y0; y < y1; ++y) {
-      const int64_t w = width(y - cy);
-      drawn |= drawShapeSpan(y, cx - w, cx + w + 1, colour, ink);
+      const int64_t dy = y - cy, w = width(dy);
+      // An outline pixel has a 4-neighbour outside the figure; the interior
+      // half-width of a row is thus bounded by its own and its neighbours' rows.
+      const int64_t inner = filled ? -1 : std::min({w - 1, width(dy - 1), width(dy + 1)});
+      if (inner < 0) {
+        span(y, cx - w, cx + w + 1);
+      } else {
+        span(y, cx - w, cx - inner);
+        span(y, cx + inner + 1, cx + w + 1);
+      }
     }
-    return drawn;
-  }
-  // An outline pixel has a 4-neighbour outside the figure; the interior
-  // half-width of a row is thus bounded by its own and its neighbours' rows.
-  for (int64_t y = y0; y < y1; ++y) {
-    const int64_t dy = y - cy, w = width(dy);
-    const int64_t inner = std::min({w - 1, width(dy - 1), width(dy + 1)});
-    if (inner < 0) {
-      drawn |= drawSpan(y, cx - w, cx + w + 1, colour, ink);
-    } else {
-      drawn |= drawSpan(y, cx - w, cx - inner, colour, ink);
-      drawn |= drawSpan(y, cx + inner + 1, cx + w + 1, colour, ink);
-    }
-  }
-  return drawn;
+  });
 }
 
 }  // namespace

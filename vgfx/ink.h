@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace qz::vgfx {
 
@@ -35,21 +36,41 @@ inline uint32_t subtractSaturate(uint32_t d, uint32_t s) {
   return perChannel(d, s, [](uint32_t a, uint32_t b) { return a > b ? a - b : 0u; });
 }
 
-// Applies ink to the stored pixel d of format P with the colour s (0xRRGGBB)
-// whose stored form is sp. Bitwise inks work on the stored form: they keep the
-// same top bits per channel as on 8-bit values.
+// Applies ink I to the stored pixel d of format P with the colour s
+// (0xRRGGBB) whose stored form is sp. Bitwise inks work on the stored form:
+// they keep the same top bits per channel as on 8-bit values.
+template <class P, Ink I>
+inline uint32_t applyInk(uint32_t d, uint32_t s, uint32_t sp) {
+  if constexpr (I == kBlend) return P::pack(blendHalf(P::unpack(d), s));
+  else if constexpr (I == kAdd) return P::pack(addSaturate(P::unpack(d), s));
+  else if constexpr (I == kSubtract) return P::pack(subtractSaturate(P::unpack(d), s));
+  else if constexpr (I == kAnd) return d & sp;
+  else if constexpr (I == kOr) return (d | sp) & P::keyMask;
+  else if constexpr (I == kXor) return (d ^ sp) & P::keyMask;
+  else return sp;
+}
+
+// Calls fn(std::integral_constant<Ink, ink>{}), so that loops over pixels
+// are compiled once per ink with the choice made outside them.
+template <class Fn>
+inline void withInk(Ink ink, Fn&& fn) {
+  switch (ink) {
+    case kReplace: fn(std::integral_constant<Ink, kReplace>{}); break;
+    case kBlend: fn(std::integral_constant<Ink, kBlend>{}); break;
+    case kAdd: fn(std::integral_constant<Ink, kAdd>{}); break;
+    case kSubtract: fn(std::integral_constant<Ink, kSubtract>{}); break;
+    case kAnd: fn(std::integral_constant<Ink, kAnd>{}); break;
+    case kOr: fn(std::integral_constant<Ink, kOr>{}); break;
+    case kXor: fn(std::integral_constant<Ink, kXor>{}); break;
+  }
+}
+
+// applyInk for an ink known only at run time: for single pixels.
 template <class P>
 inline uint32_t applyInk(Ink ink, uint32_t d, uint32_t s, uint32_t sp) {
-  switch (ink) {
-    case kReplace: return sp;
-    case kBlend: return P::pack(blendHalf(P::unpack(d), s));
-    case kAdd: return P::pack(addSaturate(P::unpack(d), s));
-    case kSubtract: return P::pack(subtractSaturate(P::unpack(d), s));
-    case kAnd: return d & sp;
-    case kOr: return (d | sp) & P::keyMask;
-    case kXor: return (d ^ sp) & P::keyMask;
-  }
-  return sp;
+  uint32_t out = sp;
+  withInk(ink, [&](auto i) { out = applyInk<P, decltype(i)::value>(d, s, sp); });
+  return out;
 }
 
 }  // namespace qz::vgfx

@@ -56,17 +56,19 @@ int32_t drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour
   withFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
     const uint32_t packed = P::pack(colour);
-    auto plot = [&](int64_t x, int64_t y) {
-      if (!insideView(x, y)) return false;
-      uint8_t* p = b.at(x, y);
-      P::store(p, applyInk<P>(ink, P::load(p), colour, packed));
-      return true;
-    };
-    if (std::llabs(x2 - x1) >= std::llabs(y2 - y1))
-      drawn = walkLine(x1, y1, x2 - x1, y2 - y1, v.left, v.right, plot);
-    else
-      drawn = walkLine(y1, x1, y2 - y1, x2 - x1, v.top, v.bottom,
-                       [&](int64_t y, int64_t x) { return plot(x, y); });
+    withInk(ink, [&](auto i) {
+      auto plot = [&](int64_t x, int64_t y) {
+        if (!insideView(x, y)) return false;
+        uint8_t* p = b.at(x, y);
+        P::store(p, applyInk<P, decltype(i)::value>(P::load(p), colour, packed));
+        return true;
+      };
+      if (std::llabs(x2 - x1) >= std::llabs(y2 - y1))
+        drawn = walkLine(x1, y1, x2 - x1, y2 - y1, v.left, v.right, plot);
+      else
+        drawn = walkLine(y1, x1, y2 - y1, x2 - x1, v.top, v.bottom,
+                         [&](int64_t y, int64_t x) { return plot(x, y); });
+    });
   });
   return drawn;
 }

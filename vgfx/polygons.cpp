@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qz_vgfx.h"
+#include "vgfx/combine.h"
 #include "vgfx/spans.h"
 
 using namespace qz::vgfx;
@@ -77,8 +78,10 @@ Triangle flatTriangle(const int32_t* xy0, const int32_t* xy1, const int32_t* xy2
 }
 
 bool drawFlat(const Triangle& t, uint32_t colour) {
-  return rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
-    drawSpan(y, x0, x1, colour, kReplace);
+  return withSpans(colour, kReplace, false, [&](auto& span) {
+    rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
+      span(y, x0, x1);
+    });
   });
 }
 
@@ -111,15 +114,11 @@ Vertex texturedVertex(const int32_t* xyuv) {
   return {double(xyuv[0]), double(xyuv[1]), {double(xyuv[2]), double(xyuv[3]), 0}};
 }
 
-struct TextureInk {
-  Ink ink;
-  bool keyed;
-  uint32_t mask;
-};
-
 // Texels are rounded to the nearest and kept inside the range the vertices
 // span (and inside the source rows), so no read goes beyond what they name.
-bool drawTextured(const Triangle& t, TextureInk how) {
+// mode bit 0 skips texels equal to mask; combine is that of combine.h.
+template <class Combine>
+bool drawTextured(const Triangle& t, bool keyed, uint32_t mask, Combine&& combine) {
   const Buffer& dst = g_raster.dst;
   const Buffer& src = g_raster.src;
   if (!dst.usable() || !src.usable()) return false;
@@ -134,31 +133,41 @@ bool drawTextured(const Triangle& t, TextureInk how) {
   withFormats(src.format, dst.format, [&](auto ps, auto pd) {
     using PS = decltype(ps);
     using PD = decltype(pd);
-    const uint32_t key = PS::pack(how.mask) & PS::keyMask;
+    const uint32_t key = PS::pack(mask) & PS::keyMask;
     drawn = rasterise<2>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
       uint8_t* p = dst.at(x0, y);
       for (int64_t i = 0; i < x1 - x0; ++i, p += PD::bytes) {
         const int64_t u = clampInt(nearest(at[0] + step[0] * double(i)), lo[0], hi[0]);
         const int64_t v = clampInt(nearest(at[1] + step[1] * double(i)), lo[1], hi[1]);
         const uint32_t texel = PS::load(src.at(u, v));
-        if (how.keyed && (texel & PS::keyMask) == key) continue;
-        const uint32_t c = PS::unpack(texel);
-        PD::store(p, applyInk<PD>(how.ink, PD::load(p), c, PD::pack(c)));
+        if (keyed && (texel & PS::keyMask) == key) continue;
+        PD::store(p, combine(pd, PD::load(p), PS::unpack(texel), u, v));
       }
     });
   });
   return drawn;
 }
 
-TextureInk fxInk(int32_t mode) { return {inkOf(mode), (mode & VGFX_MODE_MASKED) != 0, 0}; }
-
-int32_t texturedQuad(const int32_t (&q)[16], TextureInk how) {
-  beginShape();
-  const Vertex a = texturedVertex(q), b = texturedVertex(q + 4), c = texturedVertex(q + 8),
-               d = texturedVertex(q + 12);
-  const bool first = drawTextured({{a, b, c}}, how);
-  return (drawTextured({{a, c, d}}, how) | first) ? 1 : 0;
+// Textured triangles with the ink of mode bits 4-15; mode bit 0 skips texels
+// equal to mask.
+bool inkedTriangles(const Triangle* ts, int n, int32_t mode, uint32_t mask) {
+  bool drawn = false;
+  withInkCombine(inkOf(mode), [&](auto&& combine) {
+    for (int i = 0; i < n; ++i) drawn |= drawTextured(ts[i], (mode & VGFX_MODE_MASKED) != 0, mask, combine);
+  });
+  return drawn;
 }
+
+// The two triangles (1, 2, 3) and (1, 3, 4) of a quad given as x, y, u, v per corner.
+struct QuadHalves {
+  Triangle t[2];
+  explicit QuadHalves(const int32_t* q) {
+    const Vertex a = texturedVertex(q), b = texturedVertex(q + 4), c = texturedVertex(q + 8),
+                 d = texturedVertex(q + 12);
+    t[0] = {{a, b, c}};
+    t[1] = {{a, c, d}};
+  }
+};
 
 }  // namespace
 
@@ -188,7 +197,8 @@ QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, i
                                int32_t u3, int32_t v3, int32_t mode) {
   beginShape();
   const int32_t q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
-  return drawTextured({{texturedVertex(q), texturedVertex(q + 4), texturedVertex(q + 8)}}, fxInk(mode));
+  const Triangle t{{texturedVertex(q), texturedVertex(q + 4), texturedVertex(q + 8)}};
+  return inkedTriangles(&t, 1, mode, 0);
 }
 
 QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
@@ -212,17 +222,24 @@ QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_
                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
                           int32_t mask, int32_t /*reserved1*/, int32_t /*reserved2*/) {
+  beginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
-  TextureInk how = fxInk(mode);
-  how.mask = uint32_t(mask);
-  return texturedQuad(q, how);
+  const QuadHalves halves(q);
+  return inkedTriangles(halves.t, 2, mode, uint32_t(mask));
 }
 
 QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
                            int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode) {
+                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
+                           int32_t mask, int32_t p1, int32_t p2, int32_t /*p3*/) {
+  beginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
-  return texturedQuad(q, fxInk(mode));
+  const QuadHalves halves(q);
+  bool drawn = false;
+  withEffectCombine(mode, {uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)}, [&](auto&& combine) {
+    for (const Triangle& t : halves.t) drawn |= drawTextured(t, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask), combine);
+  });
+  return drawn;
 }
 
 QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_t colour) {
@@ -250,8 +267,8 @@ QZ_API int32_t VGFX_TriangleStripT(const int32_t* vertices, int32_t count) {
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
     const int32_t* p = vertices + 4 * i;
-    drawn |= drawTextured({{texturedVertex(p), texturedVertex(p + 4), texturedVertex(p + 8)}},
-                          fxInk(0));
+    const Triangle t{{texturedVertex(p), texturedVertex(p + 4), texturedVertex(p + 8)}};
+    drawn |= inkedTriangles(&t, 1, 0, 0);
   }
   return drawn;
 }
@@ -274,8 +291,8 @@ QZ_API int32_t VGFX_QuadStripT(const int32_t* vertices, int32_t count) {
     const int32_t* p = vertices + 4 * i;
     const Vertex a = texturedVertex(p), b = texturedVertex(p + 4), c = texturedVertex(p + 12),
                  d = texturedVertex(p + 8);
-    drawn |= drawTextured({{a, b, c}}, fxInk(0));
-    drawn |= drawTextured({{a, c, d}}, fxInk(0));
+    const Triangle halves[2] = {{{a, b, c}}, {{a, c, d}}};
+    drawn |= inkedTriangles(halves, 2, 0, 0);
   }
   return drawn;
 }

@@ -1,6 +1,8 @@
 // The buffer and viewport entries.
 #include "vgfx/raster_state.h"
 
+#include <algorithm>
+
 #include "qz_vgfx.h"
 
 namespace qz::vgfx {
@@ -31,8 +33,10 @@ QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format) 
   setBuffer(g_raster.blend, pixels, pitch, format);
 }
 
+// Pixels left of or above the first pixel lie outside the buffer, so the
+// clip never reaches below 0.
 QZ_API void VGFX_SetBufferViewPort(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  g_raster.view = {left, top, right, bottom};
+  g_raster.view = {std::max(left, 0), std::max(top, 0), right, bottom};
 }
 
 }  // extern "C"

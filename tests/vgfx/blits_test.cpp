@@ -79,6 +79,47 @@ TEST(VgfxBlit, ConvertsBetweenFormats) {
       }
 }
 
+// Rows long enough for the vector loops, starting at odd pixels, with keyed
+// pixels in runs and scattered: every pixel must match a one-by-one copy,
+// opaque or masked. Unused bits (bit 15 of 5-5-5, the top byte of 32-bit)
+// never stop a key.
+TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
+  for (int format : kFormats) {
+    const int w = 45, h = 3;
+    Canvas src(format, w + 3, h);
+    uint32_t seed = 7;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w + 3; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const bool keyed = y == 0 ? (x / 5) % 2 == 0 : (seed >> 16) % 3 == 0;
+        src.set(x, y, keyed ? kKey : (seed >> 8) & 0xFFFFFF);
+      }
+    const uint32_t spare = format == 2 ? 0x8000 : format >= 4 ? 0xAB000000 : 0;
+    src.setRaw(4, 1, src.raw(4, 1) | spare);
+    src.setRaw(9, 1, vt::encode(format, kKey) | spare);
+    src.asSource();
+    for (int mode : {0, 1})
+      for (int len = 1; len <= w; ++len) {
+        Canvas dst(format, w + 4, h);
+        dst.fill(0x123456);
+        dst.bind();
+        VGFX_Blit(3, 0, 3 + len, h, 1, 0, int32_t(kKey), mode);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w + 4; ++x) {
+            uint32_t want = vt::quantise(format, 0x123456);
+            if (x >= 1 && x < 1 + len) {
+              const int sx = x - 1 + 3;
+              const uint32_t unused = format == 2 ? 0x7FFF : 0xFFFFFF;
+              if (mode == 0 || (src.raw(sx, y) & unused) != vt::encode(format, kKey)) want = src.get(sx, y);
+            }
+            ASSERT_EQ(dst.get(x, y), want)
+                << "format " << format << " mode " << mode << " length " << len << " at " << x << "," << y;
+          }
+        ASSERT_TRUE(dst.paddingIntact());
+      }
+  }
+}
+
 TEST(VgfxBlit, OverlappingCopiesWithinOneBufferReadTheOriginalPixels) {
   for (int mode : {0, 1})
     for (auto shift : {std::pair{1, 1}, std::pair{-1, -1}, std::pair{2, 0}, std::pair{0, -1}}) {

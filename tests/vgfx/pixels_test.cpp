@@ -92,6 +92,22 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
   EXPECT_EQ(pixel[0], 0);
 }
 
+TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
+  for (int format : {1, 3, 4}) {
+    Canvas cv(format, 8, 8);  // the buffer handed over starts at (3, 3) of it
+    VGFX_SetBuffer(cv.at(3, 3), cv.pitch, format);
+    VGFX_SetBufferViewPort(-3, -3, 3, 3);
+    EXPECT_EQ(VGFX_FastDot(-1, -1, 0xFFFFFF, 1), 0);
+    VGFX_Box(-9, -9, 9, 9, 0xFFFFFF, VGFX_MODE_FILLED);
+    VGFX_WriteLine(-3, -3, 2, 2, 0x00FF00, 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= 3 && x < 6 && y >= 3 && y < 6;
+        ASSERT_EQ(cv.get(x, y) != 0, inside) << format << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
   Canvas cv(1, 8, 6, 1);  // viewport 1..6 x 1..4
   for (int x = 1; x <= 5; ++x) cv.set(x, 2, 0xFF0000);

@@ -1,6 +1,7 @@
 // Triangles, quads, strips, the textured quad and the span shape buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
@@ -142,6 +143,34 @@ TEST(VgfxPolygons, TexturedReadsStayInsideTheNamedTexels) {
   VGFX_QuadStripT(stripT, 4);
   EXPECT_EQ(s.get(3, 3), tex.get(3, 3));
   EXPECT_EQ(s.get(0, 0), tex.get(0, 0));
+}
+
+TEST(VgfxPolygons, QuadFXCombinesTexelsByTheBlitEffects) {
+  Canvas tex = makeTexture(4, 4, 4);
+  struct Case {
+    int mode, amount;
+  };
+  for (const Case c : {Case{0, 0}, Case{0x10, 102}, Case{0x20, 255}, Case{0x41, 51}}) {
+    Canvas dst(4, 4, 4);
+    dst.fill(0x406080);
+    dst.bind();
+    VGFX_QuadFX(0, 0, 0, 0, 4, 0, 3, 0, 4, 4, 3, 3, 0, 4, 0, 3, c.mode, int32_t(tex.get(2, 2)), c.amount,
+                0x0000FF, 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        uint32_t want = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const uint32_t s = tex.get(x, y) >> shift & 255, d = 0x406080u >> shift & 255, t = 0xFFu >> shift & 255;
+          uint32_t v = s;
+          if (c.mode >> 4 == 1) v = (d * uint32_t(255 - c.amount) + s * uint32_t(c.amount)) / 255;
+          if (c.mode >> 4 == 2) v = std::min(d + s, 255u);
+          if (c.mode >> 4 == 4) v = (s * uint32_t(255 - c.amount) + t * uint32_t(c.amount)) / 255;
+          want |= v << shift;
+        }
+        if ((c.mode & 1) && x == 2 && y == 2) want = 0x406080;  // the masked texel
+        ASSERT_EQ(dst.get(x, y), want) << "mode " << c.mode << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(VgfxPolygons, SpanBufferStampsTheLastFilledShape) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Runs bench_raster once and prints, for each figure, how many times faster
+the raster library is than each peer measured in the same run (peer time /
+vgfx time: above 1 means ahead). Usage: ratios.py path/to/bench_raster [args]"""
+import json
+import subprocess
+import sys
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = subprocess.run(sys.argv[1:] + ["--benchmark_format=json"], check=True,
+                         capture_output=True, text=True).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        case, who = b["name"].rsplit("/", 1)
+        times.setdefault(case, {})[who] = b["real_time"]
+    for case, by in times.items():
+        ours = by.get("vgfx")
+        if ours is None:
+            continue
+        peers = "  ".join(f"vs {who} {t / ours:5.2f}x ({t:.0f})" for who, t in by.items() if who != "vgfx")
+        print(f"{case:34s} vgfx {ours:10.0f} ns  {peers}")
+
+
+if __name__ == "__main__":
+    main()

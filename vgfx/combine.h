@@ -1,0 +1,86 @@
+// How a source pixel combines with the destination in blits and textured
+// figures: by an ink (mode bits 4-15 of Blit and the textured polygons) or by
+// an effect (mode bits 4-15 of BlitFX and QuadFX). Both hand a caller's loop
+// one "combine" callable chosen before the loop, so no choice is made per
+// pixel: combine(PD{}, stored destination, source colour, source x, source y)
+// gives the stored result in the destination format PD.
+#ifndef QZ_VGFX_COMBINE_H
+#define QZ_VGFX_COMBINE_H
+
+#include <cstdint>
+#include <type_traits>
+
+#include "vgfx/ink.h"
+#include "vgfx/raster_state.h"
+
+namespace qz::vgfx {
+
+enum Effect : int32_t { kCopy, kAlpha, kAddFx, kSubtractFx, kTint, kAlphaMap };
+
+// amount is 0 .. 255; tint a colour.
+struct EffectValues {
+  uint32_t amount, tint;
+};
+
+// a * (255 - amount) / 255 + b * amount / 255 per channel, rounded down.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t amount) {
+  return perChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
+}
+inline uint32_t scaled(uint32_t c, uint32_t amount) {
+  return perChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
+}
+
+template <Effect E>
+inline uint32_t applyEffect(EffectValues v, uint32_t d, uint32_t s) {
+  if constexpr (E == kAlpha) return mix(d, s, v.amount);
+  else if constexpr (E == kAddFx) return addSaturate(d, scaled(s, v.amount));
+  else if constexpr (E == kSubtractFx) return subtractSaturate(d, scaled(s, v.amount));
+  else if constexpr (E == kTint) return mix(s, v.tint, v.amount);
+  else return s;
+}
+
+template <class Fn>
+void withInkCombine(Ink ink, Fn&& fn) {
+  withInk(ink, [&](auto i) {
+    fn([](auto pd, uint32_t d, uint32_t s, int64_t, int64_t) {
+      using PD = decltype(pd);
+      return applyInk<PD, decltype(i)::value>(d, s, PD::pack(s));
+    });
+  });
+}
+
+// The effect of mode bits 4-15; numbers we do not define, and the alpha map
+// without a blend buffer, copy. The alpha map reads the green channel of the
+// blend buffer at the source position as the amount.
+template <class Fn>
+void withEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
+  const int32_t number = (mode >> 4) & 0xFFF;
+  if (number == kAlphaMap && g_raster.blend.usable()) {
+    withFormat(g_raster.blend.format, [&](auto pb) {
+      using PB = decltype(pb);
+      fn([](auto pd, uint32_t d, uint32_t s, int64_t x, int64_t y) {
+        using PD = decltype(pd);
+        const uint32_t amount = channel(PB::unpack(PB::load(g_raster.blend.at(x, y))), 8);
+        return PD::pack(mix(PD::unpack(d), s, amount));
+      });
+    });
+    return;
+  }
+  auto as = [&](auto e) {
+    fn([v](auto pd, uint32_t d, uint32_t s, int64_t, int64_t) {
+      using PD = decltype(pd);
+      return PD::pack(applyEffect<decltype(e)::value>(v, PD::unpack(d), s));
+    });
+  };
+  switch (number) {
+    case kAlpha: as(std::integral_constant<Effect, kAlpha>{}); break;
+    case kAddFx: as(std::integral_constant<Effect, kAddFx>{}); break;
+    case kSubtractFx: as(std::integral_constant<Effect, kSubtractFx>{}); break;
+    case kTint: as(std::integral_constant<Effect, kTint>{}); break;
+    default: as(std::integral_constant<Effect, kCopy>{}); break;
+  }
+}
+
+}  // namespace qz::vgfx
+
+#endif

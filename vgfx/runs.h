@@ -1,0 +1,127 @@
+// Row kernels: runs of pixels filled, combined with an ink, or copied past a
+// colour key. Every figure and blit ends in one of these loops.
+#ifndef QZ_VGFX_RUNS_H
+#define QZ_VGFX_RUNS_H
+
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+#include "vgfx/ink.h"
+#include "vgfx/pixel_format.h"
+
+namespace qz::vgfx {
+
+// Writes n copies of the stored pixel v from p on. Wide formats go through
+// wmemset (wchar_t is 32 bits here), which the C library vectorises.
+template <class P>
+inline void fillRun(uint8_t* p, int64_t n, uint32_t v) {
+  static_assert(sizeof(wchar_t) == 4);
+  if constexpr (P::bytes == 4) {
+    if (reinterpret_cast<uintptr_t>(p) % alignof(wchar_t) == 0) {
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>(n));
+      return;
+    }
+  } else if constexpr (P::bytes == 2) {
+    if (n >= 8 && reinterpret_cast<uintptr_t>(p) % 2 == 0) {
+      if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
+        P::store(p, v);
+        p += 2;
+        --n;
+      }
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v | v << 16),
+                   static_cast<size_t>(n / 2));
+      p += (n / 2) * 4;
+      n &= 1;
+    }
+  } else {
+    uint8_t pattern[12];
+    for (int i = 0; i < 4; ++i) P::store(pattern + 3 * i, v);
+    for (; n >= 4; n -= 4, p += 12) std::memcpy(p, pattern, 12);
+  }
+  for (; n > 0; --n, p += P::bytes) P::store(p, v);
+}
+
+// n pixels from p on combined with colour (stored form packed) by ink.
+template <class P>
+inline void inkRun(uint8_t* p, int64_t n, uint32_t colour, uint32_t packed, Ink ink) {
+  if (ink == kReplace) {
+    fillRun<P>(p, n, packed);
+    return;
+  }
+  withInk(ink, [&](auto i) {
+    for (int64_t k = 0; k < n; ++k, p += P::bytes)
+      P::store(p, applyInk<P, decltype(i)::value>(P::load(p), colour, packed));
+  });
+}
+
+// The pixels of a keyed copy one at a time: those whose stored value (less
+// the bits the format does not use) equals key are skipped.
+template <class P>
+inline void keyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
+  for (; n > 0; --n, d += P::bytes, s += P::bytes) {
+    const uint32_t v = P::load(s);
+    if ((v & P::keyMask) != key) P::store(d, v);
+  }
+}
+
+// Keyed copies a vector of Bytes bytes (8 to 16 pixels) at a time for 16-bit
+// and 32-bit formats. The select has no branch: keyed runs of any length and
+// scattered keyed pixels cost the same. d and s must not overlap.
+template <class P, int Bytes>
+[[gnu::always_inline]] inline void keyedRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                                 int32_t sPitch, int64_t w, int64_t h, uint32_t key) {
+  using Word = typename P::Word;
+  using Vec [[gnu::vector_size(Bytes)]] = Word;
+  constexpr int64_t kLanes = Bytes / sizeof(Word);
+  const Vec vkey = Vec{} + Word(key), vmask = Vec{} + Word(P::keyMask);
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    uint8_t* dp = d;
+    const uint8_t* sp = s;
+    int64_t n = w;
+    for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) {
+      Vec sv, dv;
+      std::memcpy(&sv, sp, Bytes);
+      std::memcpy(&dv, dp, Bytes);
+      const Vec keyed = Vec((sv & vmask) == vkey);
+      dv = (dv & keyed) | (sv & ~keyed);
+      std::memcpy(dp, &dv, Bytes);
+    }
+    keyedTail<P>(dp, sp, n, key);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class P>
+[[gnu::target("avx2")]] void keyedRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                           int32_t sPitch, int64_t w, int64_t h, uint32_t key) {
+  keyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key);
+}
+
+inline bool haveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
+// h rows of w pixels copied from s to d (rows pitch bytes apart), skipping
+// source pixels equal to key; d and s must not overlap.
+template <class P>
+void keyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
+               uint32_t key) {
+  if constexpr (P::bytes == 2 || P::bytes == 4) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveAvx2()) {
+      keyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key);
+      return;
+    }
+#endif
+    keyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key);
+    return;
+  }
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) keyedTail<P>(d, s, w, key);
+}
+
+}  // namespace qz::vgfx
+
+#endif
