@@ -108,19 +108,22 @@ enum {
   BANK_MAP_LEVEL = 14
 };
 
-/* Starts the library with a table of slots (1 or more); returns 1 when the
-   raster library was loaded, 0 when it was not (the banks work either way). */
+/* Starts the library with a table of slots (fewer than 1 count as 1),
+   releasing a table left by an earlier start-up; returns 1 when the raster
+   library was loaded, 0 when it was not (the banks work either way). */
 QZ_API int32_t VM_OpenMemoryManager(int32_t slots);
 /* Unloads the raster library and releases the bank table (not the banks' storage). */
 QZ_API void VM_CloseMemoryManager(void);
 /* The number of slots in the bank table. */
 QZ_API int32_t VM_MMCacheSize(void);
 /* Makes a zero-filled bank; returns its number, or -1 before start-up or
-   for a negative size. */
+   for a negative size. When the storage cannot be had the number is returned
+   but names no bank, and its slot stays taken until the table next grows. */
 QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure);
 /* Makes a plain (type 0) bank. */
 QZ_API int32_t VM_Alloc(int32_t size);
-/* Resizes a bank, keeping its leading bytes; new bytes are zero. */
+/* Resizes a bank, keeping its leading bytes; new bytes are zero. A negative
+   size, or storage that cannot be had, leaves the bank as it was. */
 QZ_API void VM_Resize(int32_t bank, int32_t newSize);
 /* Drops one reference; the bank is released when its count reaches 0 or less. */
 QZ_API void VM_Free(int32_t bank);
@@ -130,7 +133,8 @@ QZ_API void VM_IncBankRef(int32_t bank);
 QZ_API void VM_DecBankRef(int32_t bank);
 /* Calls VM_Free once on every existing bank. */
 QZ_API void VM_FreeALLBanks(void);
-/* Frees every bank whose storage is at pointer; returns how many matched. */
+/* Frees every bank whose storage is at pointer; returns how many matched
+   (0 for a null pointer). */
 QZ_API int32_t VM_FreeFromPtr(void* pointer);
 /* The number of existing banks. */
 QZ_API int32_t VM_UsedBankQuantity(void);
@@ -163,8 +167,10 @@ QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_
                                 int32_t dstOffset);
 /* A new plain bank holding a copy of the bank's bytes; 0 for bank 0, -1 on failure. */
 QZ_API int32_t VM_CloneBank(int32_t bank);
-/* Exchanges the contents (storage, size, type, structure) of two bank
-   numbers; the reference counts stay with the numbers. */
+/* Exchanges the contents (storage, size, type, structure) of two slots; the
+   reference counts stay with the numbers. A slot left without storage is
+   released (its row cleared, its number free again); slot 0 takes part in
+   no exchange. */
 QZ_API void VM_SwapBankPtrs(int32_t a, int32_t b);
 /* Reads an unsigned byte, or 0. */
 QZ_API int32_t VM_PeekByte(int32_t bank, int32_t offset);

@@ -44,7 +44,11 @@ bool GrowBankTable(int32_t newCount) {
   BankTable = {rows, newCount, allocator};
   LinkList_AddItem(allocator, 0);
   for (int32_t i = 1; i < newCount; ++i) {
-    if (rows[i].data) LinkList_AddItem(allocator, i);
+    if (rows[i].data) {
+      LinkList_AddItem(allocator, i);
+    } else {
+      rows[i] = BankEntry{};  // a slot taken without storage is free again
+    }
   }
   return true;
 }
