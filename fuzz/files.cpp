@@ -1,13 +1,18 @@
-// The file readers on random files: the input is split into a file body and a
-// script of reads, run at random absolute positions and sequentially into
-// string banks and memory, with the occasional write and reposition.
+// The file readers on random files: the input gives a file body and a script
+// of reads, run at random absolute positions and sequentially into
+// string banks and memory, with the occasional write and reposition. A copy of
+// the file's bytes kept here is the oracle: every value, text and channel
+// position is checked against it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "qz_memory.h"
 #include "qz_strings.h"
@@ -15,24 +20,66 @@
 
 namespace {
 
-// Takes bytes from the front of the input for the script's choices.
-struct Script {
-  const uint8_t* data;
-  size_t size;
+constexpr int64_t kMaxFileBytes = 64 * 1024;
 
-  uint8_t Byte() {
-    if (size == 0) return 0;
-    --size;
-    return *data++;
+// -1 (sequential) half of the time, else an offset in or just past the file.
+int32_t Position(FuzzedDataProvider& in, int32_t fileSize) {
+  return in.ConsumeBool() ? -1 : in.ConsumeIntegralInRange<int32_t>(0, fileSize + 8);
+}
+
+// What the file holds, as the channel should see it.
+struct Model {
+  std::string bytes;
+
+  int64_t Size() const { return static_cast<int64_t>(bytes.size()); }
+  // Up to n bytes from p (fewer at the end, none past it).
+  std::string At(int64_t p, int64_t n) const {
+    if (p >= Size() || n <= 0) return {};
+    return bytes.substr(static_cast<size_t>(p), static_cast<size_t>(std::min(n, Size() - p)));
   }
-  int32_t Word() { return static_cast<int32_t>(Byte() | Byte() << 8); }
-  // -1 (sequential) half of the time, else an offset in or just past the file.
-  int32_t Position(int32_t fileSize) {
-    const uint8_t pick = Byte();
-    if (pick & 1) return -1;
-    return fileSize > 0 ? Word() % (fileSize + 8) : pick >> 1;
+  // The bytes from p up to the stop byte (or the end), and whether it was met.
+  std::string Until(int64_t p, char stop, bool& met) const {
+    const std::string rest = At(p, Size());
+    const size_t at = rest.find(stop);
+    met = at != std::string::npos;
+    return met ? rest.substr(0, at) : rest;
+  }
+  // Writing past the end fills the gap with zeros.
+  void Put(int64_t p, const std::string& data) {
+    if (data.empty()) return;
+    if (p + static_cast<int64_t>(data.size()) > Size()) bytes.resize(static_cast<size_t>(p) + data.size(), '\0');
+    bytes.replace(static_cast<size_t>(p), data.size(), data);
   }
 };
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "files fuzz: %s\n", what);
+  std::abort();
+}
+
+std::string Text(int32_t bank) {
+  const char* chars = VM_StrFirstChrPtr(bank);
+  return chars ? std::string(chars, static_cast<size_t>(VM_StrLen(bank))) : std::string();
+}
+
+// Text as a string of the given type holds it: a NUL-terminated string ends at its first 0 byte.
+std::string AsStored(std::string text, int32_t bank) {
+  if (VM_BankType(bank) == BANK_STRING_NUL) text = text.substr(0, text.find('\0'));
+  return text;
+}
+
+std::string Little(uint32_t value, int n) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) bytes += static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+uint32_t FromLittle(const std::string& bytes) {
+  uint32_t value = 0;
+  for (size_t i = bytes.size(); i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[i]);
+  return value;
+}
 
 std::string TempFile() {
   static std::string path = [] {
@@ -48,55 +95,162 @@ std::string TempFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = VM_OpenMemoryManager(64) >= 0;
-  (void)started;
-  if (size < 2) return 0;
-
-  // The first byte says how much of the input is the script; the rest is the file.
-  Script script{data + 1, std::min<size_t>(data[0], size - 1)};
-  const uint8_t* body = script.data + script.size;
-  const size_t bodySize = size - 1 - script.size;
+  // The library starts once; the value readers' scratch string is made then,
+  // so that every run must end with the banks it started with.
+  static const int32_t banksAtRest = [] {
+    VM_OpenMemoryManager(64);
+    const int32_t name = VM_NewStrFromPtr(TempFile().c_str());
+    const int32_t channel = VM_FileWrite(name);
+    VM_FileReadValueL(channel, 0);
+    VM_FileClose(channel);
+    VM_Free(name);
+    return VM_UsedBankQuantity();
+  }();
+  FuzzedDataProvider in(data, size);
+  Model model{in.ConsumeBytesAsString(in.ConsumeIntegral<uint16_t>())};
   const std::string path = TempFile();
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(body, 1, bodySize, out);
+    std::fwrite(model.bytes.data(), 1, model.bytes.size(), out);
     std::fclose(out);
   }
-  const int32_t fileSize = static_cast<int32_t>(bodySize);
+  const int32_t fileSize = static_cast<int32_t>(model.Size());
 
   const int32_t name = VM_NewStrFromPtr(path.c_str());
-  const int32_t channel = VM_FileOpen(name);
-  const int32_t text = VM_NewQZStr(script.Byte() % 64);
-  const int32_t hostText = VM_TypedAlloc(1 + script.Byte() % 16, BANK_STRING_NUL, 0);
+  // Half the runs read through a channel opened only to read, where writes change nothing.
+  const bool readOnly = in.ConsumeBool();
+  const int32_t channel = readOnly ? VM_FileRead(name) : VM_FileOpen(name);
+  Check(channel != 0, "the file did not open");
+  const int32_t text = VM_NewQZStr(in.ConsumeIntegralInRange<int32_t>(0, 63));
+  const int32_t hostText = VM_TypedAlloc(in.ConsumeIntegralInRange<int32_t>(1, 16), BANK_STRING_NUL, 0);
   uint8_t memory[128] = {};
 
-  while (script.size > 0) {
-    const int32_t position = script.Position(fileSize);
-    const int32_t target = script.Byte() & 1 ? hostText : text;
-    switch (script.Byte() % 16) {
-      case 0: VM_FileReadB(channel, position); break;
-      case 1: VM_FileReadW(channel, position); break;
-      case 2: VM_FileReadL(channel, position); break;
-      case 3: VM_FileReadF(channel, position); break;
-      case 4: VM_FileReadStr(channel, position, target); break;
-      case 5: VM_FileReadStr_OLD(channel, position, target); break;
-      case 6: VM_FileReadCHR(channel, position, target, script.Word() % 300 - 20); break;
-      case 7: VM_FileReadMem(channel, position, memory, script.Byte() % (sizeof memory + 1)); break;
-      case 8: VM_FileReadValueL(channel, position); break;
-      case 9: VM_FileReadValueF(channel, position); break;
-      case 10: VM_FileSetPos(channel, script.Word() - 16); break;
-      case 11: VM_FileEOF(channel); break;
-      case 12: VM_FileWriteStr(channel, position, target); break;
-      case 13: VM_FileWriteCHR(channel, position, target, script.Byte() % 20 - 4); break;
-      case 14: VM_FileWriteMem(channel, position, memory, memory + script.Byte() % sizeof memory); break;
-      case 15: VM_FileWriteL(channel, position, script.Word()); break;
+  // Reading lines back and writing them out again can double the file at each
+  // step; the script ends once the file is past 64 KiB, where the line
+  // reader's 96-byte growth costs a copy per step under the sanitizers.
+  while (in.remaining_bytes() > 0 && model.Size() <= kMaxFileBytes) {
+    const int32_t position = Position(in, fileSize);
+    const int32_t target = in.ConsumeBool() ? hostText : text;
+    const int64_t before = VM_FilePos(channel);
+    const int64_t p = position >= 0 ? position : before;
+    int64_t after = p;  // where a sequential transfer leaves the channel
+    bool met = false;
+    const auto wrote = [&](const std::string& bytes) {
+      if (readOnly) return;
+      model.Put(p, bytes);
+      after = p + static_cast<int64_t>(bytes.size());
+    };
+    const int op = in.ConsumeIntegralInRange(0, 15);
+    switch (op) {
+      case 0: case 1: case 2: {
+        static constexpr int kSizes[] = {1, 2, 4};
+        const std::string expected = model.At(p, kSizes[op]);
+        const int32_t got = op == 0 ? VM_FileReadB(channel, position)
+                            : op == 1 ? VM_FileReadW(channel, position)
+                                      : VM_FileReadL(channel, position);
+        Check(static_cast<uint32_t>(got) == FromLittle(expected), "a number read differs");
+        after = p + static_cast<int64_t>(expected.size());
+        break;
+      }
+      case 3: {
+        const std::string expected = model.At(p, 4);
+        const float got = VM_FileReadF(channel, position);
+        uint32_t bits;
+        std::memcpy(&bits, &got, 4);
+        Check(bits == FromLittle(expected), "a float read differs");
+        after = p + static_cast<int64_t>(expected.size());
+        break;
+      }
+      case 4: {
+        const std::string line = model.Until(p, '\r', met);
+        VM_FileReadStr(channel, position, target);
+        Check(Text(target) == AsStored(line, target), "a line read differs");
+        after = p + static_cast<int64_t>(line.size()) + 2;
+        break;
+      }
+      case 5: {
+        const std::string line = model.Until(p, '\r', met);
+        VM_FileReadStr_OLD(channel, position, target);
+        Check(Text(target) == AsStored(line, target), "an older line read differs");
+        after = met ? std::min(p + static_cast<int64_t>(line.size()) + 2, model.Size()) : std::max(p, model.Size());
+        break;
+      }
+      case 6: {
+        const int32_t count = in.ConsumeIntegralInRange(-20, 280);
+        if (count > 0) {
+          const std::string expected = model.At(p, count);
+          VM_FileReadCHR(channel, position, target, count);
+          Check(Text(target) == AsStored(expected, target), "fixed-length text read differs");
+          after = p + static_cast<int64_t>(expected.size());
+        } else {
+          const std::string expected = model.Until(p, '\0', met);
+          VM_FileReadCHR(channel, position, target, count);
+          Check(Text(target) == expected, "NUL-terminated text read differs");
+          after = met ? p + static_cast<int64_t>(expected.size()) + 1 : std::max(p, model.Size());
+        }
+        break;
+      }
+      case 7: {
+        const int32_t count = in.ConsumeIntegralInRange<int32_t>(0, sizeof memory);
+        const std::string expected = model.At(p, count);
+        const int32_t got = VM_FileReadMem(channel, position, memory, count);
+        Check(got == static_cast<int32_t>(expected.size()) && std::memcmp(memory, expected.data(), expected.size()) == 0,
+              "memory read differs");
+        after = p + got;
+        break;
+      }
+      case 8: case 9: {
+        const std::string line = model.Until(p, '\r', met);
+        if (op == 8) VM_FileReadValueL(channel, position);
+        else VM_FileReadValueF(channel, position);
+        after = p + static_cast<int64_t>(line.size()) + 2;
+        break;
+      }
+      case 10: {
+        const int32_t to = in.ConsumeIntegralInRange(-16, fileSize + 16);
+        VM_FileSetPos(channel, to);
+        Check(VM_FilePos(channel) == (to >= 0 ? to : before), "the channel is not where it was set");
+        continue;
+      }
+      case 11:
+        Check(VM_FileEOF(channel) == (before >= model.Size() ? 1 : 0), "the end test differs");
+        Check(VM_FilePos(channel) == before, "the end test moved the channel");
+        continue;
+      case 12: {
+        const std::string line = Text(target) + "\r\n";
+        VM_FileWriteStr(channel, position, target);
+        wrote(line);
+        break;
+      }
+      case 13: {
+        const int32_t count = in.ConsumeIntegralInRange(-4, 16);
+        const std::string chars = Text(target);
+        const std::string written = count > 0 ? chars.substr(0, static_cast<size_t>(count)) : chars + '\0';
+        VM_FileWriteCHR(channel, position, target, count);
+        wrote(written);
+        break;
+      }
+      case 14: {
+        const size_t count = in.ConsumeIntegralInRange<size_t>(0, sizeof memory);
+        VM_FileWriteMem(channel, position, memory, memory + count);
+        wrote(std::string(reinterpret_cast<const char*>(memory), count));
+        break;
+      }
+      case 15: {
+        const int32_t value = in.ConsumeIntegral<int32_t>();
+        VM_FileWriteL(channel, position, value);
+        wrote(Little(static_cast<uint32_t>(value), 4));
+        break;
+      }
     }
-    VM_FilePos(channel);
+    Check(VM_FilePos(channel) == (position >= 0 ? before : after), "the channel stands in the wrong place");
+    Check(VM_StrLen(target) <= VM_StrBufferSize(target), "a string's length passes its capacity");
   }
 
   VM_FileClose(channel);
-  VM_FileSize(name);
+  Check(VM_FileSize(name) == model.Size(), "the file's size differs");
   VM_Free(name);
   VM_Free(text);
   VM_Free(hostText);
+  Check(VM_UsedBankQuantity() == banksAtRest, "a bank was left behind");
   return 0;
 }

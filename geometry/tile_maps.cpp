@@ -29,9 +29,12 @@ MapLevelRecord* Level(int32_t bank) {
   return bank > 0 ? static_cast<MapLevelRecord*>(BankRoom(bank, sizeof(MapLevelRecord))) : nullptr;
 }
 
-// A bank size computed wide; sizes that do not fit an int32 make no bank.
-int32_t AllocOrNone(int64_t size) {
-  return size >= 0 && size <= INT32_MAX ? VM_Alloc(static_cast<int32_t>(size)) : 0;
+// A plain bank of rows x columns int32 cells (each factor an int32 plus 1, so
+// the product fits an int64); a count that is negative or too big for an int32
+// bank size makes no bank (0).
+int32_t AllocCells(int64_t rows, int64_t columns) {
+  const int64_t count = rows * columns;
+  return count >= 0 && count <= INT32_MAX / 4 ? VM_Alloc(static_cast<int32_t>(count * 4)) : 0;
 }
 
 }  // namespace
@@ -41,14 +44,15 @@ extern "C" {
 QZ_API int32_t QZ_MapCreate(int32_t, int32_t levels) {
   const int32_t map = VM_TypedAlloc(sizeof(MapRecord), BANK_MAP, 0);
   if (map <= 0 || !Map(map)) return map;
-  const int32_t table = AllocOrNone((int64_t{levels} + 1) * 4);
+  const int32_t table = AllocCells(int64_t{levels} + 1, 1);
   MapRecord* record = Map(map);
   record->levelCount = levels;
   record->levelTableBank = table;
   return map;
 }
 
-QZ_API int32_t QZ_MapDelete(int32_t map) { return Map(map) ? 1 : 0; }
+// Only answers whether the map has storage; its banks stay for the host to free.
+QZ_API int32_t QZ_MapDelete(int32_t map) { return map > 0 && VM_BankPtr(map) ? 1 : 0; }
 
 QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level) {
   int32_t* slot = LevelSlot(map, level);
@@ -70,7 +74,7 @@ QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int3
   if (deleteOnly != 0) return 0;
   const int32_t bank = VM_TypedAlloc(sizeof(MapLevelRecord), BANK_MAP_LEVEL, 0);
   if (bank <= 0 || !Level(bank)) return 0;
-  const int32_t tiles = AllocOrNone((int64_t{width} + 1) * (int64_t{height} + 1) * 4);
+  const int32_t tiles = AllocCells(int64_t{width} + 1, int64_t{height} + 1);
   MapLevelRecord* record = Level(bank);
   record->levelStatus = 1;
   record->width = width;

@@ -24,11 +24,11 @@ QZ_API int32_t VM_FileWrite(int32_t name);
 QZ_API int32_t VM_FileClose(int32_t channel);
 /* 1 when the channel stands at or past the end of its file, else 0. */
 QZ_API int32_t VM_FileEOF(int32_t channel);
-/* The channel's byte position, or 0. */
+/* The channel's byte position (positions past 2147483647 read as 2147483647), or 0. */
 QZ_API int32_t VM_FilePos(int32_t channel);
 /* Moves the channel to a byte position; returns 0. */
 QZ_API int32_t VM_FileSetPos(int32_t channel, int32_t position);
-/* The length in bytes of the named file, 0 when it cannot be opened. */
+/* The length in bytes of the named file (at most 2147483647), 0 when it cannot be opened. */
 QZ_API int32_t VM_FileSize(int32_t name);
 /* 1 when the named file can be opened for reading, else 0. */
 QZ_API int32_t VM_FileExist(int32_t name);
@@ -61,7 +61,8 @@ QZ_API int32_t VM_FileWriteMem(int32_t channel, int32_t position, const void* st
 
 /* ---- File channels: text ---- */
 
-/* Reads a line (up to the first CR, which with the byte after it is consumed) into a string; returns 0. */
+/* Reads a line (up to the first CR, which with the byte after it is consumed) into a string; returns 0.
+   The string readers leave a destination that is not a string, and the channel, alone. */
 QZ_API int32_t VM_FileReadStr(int32_t channel, int32_t position, int32_t string);
 /* The earlier line reader, byte by byte; returns 0. */
 QZ_API int32_t VM_FileReadStr_OLD(int32_t channel, int32_t position, int32_t string);

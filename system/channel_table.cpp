@@ -1,6 +1,5 @@
-// 64-bit file offsets in the 32-bit build too; must precede every include.
-#define _FILE_OFFSET_BITS 64
-
+// Streams use the 64-bit offset calls (fopen64, fseeko64, ftello64) so that
+// the 32-bit build reaches past 2 GiB too.
 #include "system/channel_table.h"
 
 #include <sys/stat.h>
@@ -22,7 +21,7 @@ ChannelTable& Table() {
 }  // namespace
 
 void Channel::Turn(Direction to) {
-  if (last_ != Direction::None && last_ != to) fseeko(stream_, 0, SEEK_CUR);
+  if (last_ != Direction::None && last_ != to) fseeko64(stream_, 0, SEEK_CUR);
   last_ = to;
 }
 
@@ -36,16 +35,16 @@ size_t Channel::Write(const void* from, size_t count) {
   return std::fwrite(from, 1, count, stream_);
 }
 
-int64_t Channel::Tell() const { return ftello(stream_); }
+int64_t Channel::Tell() const { return ftello64(stream_); }
 
 void Channel::Seek(int64_t offset) {
-  if (fseeko(stream_, offset, SEEK_SET) == 0) last_ = Direction::None;
+  if (fseeko64(stream_, offset, SEEK_SET) == 0) last_ = Direction::None;
 }
 
 int64_t Channel::Size() {
   const int64_t saved = Tell();
   int64_t size = 0;
-  if (fseeko(stream_, 0, SEEK_END) == 0) {
+  if (fseeko64(stream_, 0, SEEK_END) == 0) {
     last_ = Direction::None;
     size = Tell();
   }
@@ -54,9 +53,9 @@ int64_t Channel::Size() {
 }
 
 FILE* OpenStream(const char* path, const char* mode) {
-  FILE* stream = std::fopen(path, mode);
-  struct stat info;
-  if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+  FILE* stream = fopen64(path, mode);
+  struct stat64 info;
+  if (stream && fstat64(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
     std::fclose(stream);
     return nullptr;
   }

@@ -76,6 +76,63 @@ TEST_F(TileMaps, DeleteOnlyAnswersWhetherTheMapExists) {
   EXPECT_EQ(QZ_MapDelete(0), 0);
   EXPECT_EQ(QZ_MapDelete(-3), 0);
   EXPECT_EQ(QZ_MapDelete(1000), 0);
+  EXPECT_EQ(QZ_MapDelete(VM_Alloc(4)), 1);  // the type is not examined, only the storage
+}
+
+TEST_F(TileMaps, NumbersThatNameNoMapOrLevelAnswerZero) {
+  const int32_t map = QZ_MapCreate(0, 2);
+  QZ_MapCreateLevel(map, 1, 3, 3, 0);
+  const int32_t banks = VM_UsedBankQuantity();
+  const struct {
+    int32_t map, level;
+  } cases[] = {{0, 0}, {-3, 1}, {1000, 1}, {map, -1}, {map, 3}, {map, INT32_MAX}, {map, INT32_MIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.map << "/" << c.level);
+    EXPECT_EQ(QZ_MapGetLevelPtr(c.map, c.level), nullptr);
+    EXPECT_EQ(QZ_MapGetLevelWidth(c.map, c.level), 0);
+    EXPECT_EQ(QZ_MapGetLevelHeight(c.map, c.level), 0);
+    EXPECT_EQ(QZ_MapCreateLevel(c.map, c.level, 2, 2, 0), 0);
+    EXPECT_EQ(QZ_MapDeleteLevel(c.map, c.level), 0);
+    EXPECT_EQ(VM_UsedBankQuantity(), banks);
+  }
+  for (int32_t bad : {0, -3, 1000}) EXPECT_EQ(QZ_MapGetLevels(bad), 0);
+  EXPECT_EQ(QZ_MapGetLevelWidth(map, 1), 3);  // the real level is untouched
+}
+
+TEST_F(TileMaps, SizesBeyondAnInt32BankMakeNoStorage) {
+  // Level counts and grid sizes whose byte count does not fit an int32 get no
+  // bank (0) rather than a wrapped size; the records still hold what was passed.
+  const int32_t wide = QZ_MapCreate(0, INT32_MAX);
+  EXPECT_EQ(QZ_MapGetLevels(wide), INT32_MAX);
+  EXPECT_EQ(Record(wide)->levelTableBank, 0);
+  EXPECT_EQ(QZ_MapGetLevelPtr(wide, 0), nullptr);
+  QZ_MapCreateLevel(wide, 0, 1, 1, 0);
+  EXPECT_EQ(QZ_MapGetLevelPtr(wide, 0), nullptr);
+
+  const int32_t map = QZ_MapCreate(0, 0);
+  const struct {
+    int32_t width, height, cellBytes;  // -1: no cell bank
+  } cases[] = {
+      {0, 0, 4},
+      {INT32_MAX, INT32_MAX, -1},
+      {INT32_MIN, INT32_MIN, -1},
+      {INT32_MAX, 0, -1},
+      {-2, 0, -1},
+      {-1, 7, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    QZ_MapCreateLevel(map, 0, c.width, c.height, 0);
+    const MapLevelRecord* level = QZ_MapGetLevelPtr(map, 0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->width, c.width);
+    EXPECT_EQ(level->height, c.height);
+    if (c.cellBytes < 0) {
+      EXPECT_EQ(level->tileBank, 0);
+    } else {
+      EXPECT_EQ(VM_BankSize(level->tileBank), c.cellBytes);
+    }
+  }
 }
 
 TEST_F(TileMaps, BanksTooSmallForTheirRecordsAreRefused) {

@@ -152,9 +152,10 @@ TEST_F(FileTest, PositionsBeyondTwoGibibytes) {
   // survives absolute transfers, and the int32 queries saturate.
   const int64_t marker = (int64_t{1} << 31) + 3;
   Lay("big.bin", "");
-  const int fd = open(Path("big.bin").c_str(), O_WRONLY);
+  // The 64-bit calls, so that the 32-bit build can write there too.
+  const int fd = open64(Path("big.bin").c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, "M", 1, marker), 1);
+  ASSERT_EQ(pwrite64(fd, "M", 1, marker), 1);
   close(fd);
 
   EXPECT_EQ(VM_FileSize(Name("big.bin")), INT32_MAX);

@@ -32,7 +32,7 @@ TEST_F(FileTest, LinesReadSequentially) {
   EXPECT_EQ(VM_FilePos(ch), 7);
   VM_FileReadStr(ch, -1, s);
   EXPECT_EQ(Text(s), longLine);
-  EXPECT_GE(VM_StrBufferSize(s), 100);
+  EXPECT_EQ(VM_StrBufferSize(s), 196);  // 4, then 96 more whenever a 48-byte chunk might not fit
   EXPECT_EQ(VM_FilePos(ch), 109);
   EXPECT_EQ(VM_FileEOF(ch), 0);
   // A last line without a line end: the channel goes two bytes past the end.
@@ -56,13 +56,32 @@ TEST_F(FileTest, LineAtAbsolutePositionKeepsTheChannel) {
   VM_FileClose(ch);
 }
 
+TEST_F(FileTest, LineEndsAtTheFirstCarriageReturnWhateverFollows) {
+  // The byte after a CR is taken as its LF; a lone LF is part of the line.
+  const int32_t ch = OpenWith("a\rbc\r\nd\ne\r\n");
+  const int32_t s = Str("");
+  VM_FileReadStr(ch, -1, s);
+  EXPECT_EQ(Text(s), "a");
+  EXPECT_EQ(VM_FilePos(ch), 3);
+  VM_FileReadStr(ch, -1, s);
+  EXPECT_EQ(Text(s), "c");
+  VM_FileReadStr(ch, -1, s);
+  EXPECT_EQ(Text(s), "d\ne");
+  EXPECT_EQ(VM_FileEOF(ch), 1);
+  VM_FileClose(ch);
+}
+
 TEST_F(FileTest, LineReaderIntoHostStringLayouts) {
   const int32_t ch = OpenWith("hi\r\n");
   const int32_t nulText = VM_TypedAlloc(3, BANK_STRING_NUL, 0);  // capacity 2
   VM_FileReadStr(ch, 0, nulText);
   EXPECT_EQ(Text(nulText), "hi");
+  // Not a string: nothing read, nothing written, the channel stays.
   const int32_t plain = VM_Alloc(8);
-  VM_FileReadStr(ch, -1, plain);  // not a string: nothing read, nothing written
+  VM_FileReadStr(ch, -1, plain);
+  VM_FileReadStr_OLD(ch, -1, plain);
+  VM_FileReadCHR(ch, -1, plain, 0);
+  VM_FileReadCHR(ch, -1, plain, 20);
   EXPECT_EQ(VM_FilePos(ch), 0);
   EXPECT_EQ(VM_BankSize(plain), 8);
   VM_FileClose(ch);
@@ -99,6 +118,7 @@ TEST_F(FileTest, CharactersRead) {
   const int32_t s = Str("", 2);
   VM_FileReadCHR(ch, -1, s, 0);
   EXPECT_EQ(Text(s), "hello");
+  EXPECT_EQ(VM_StrBufferSize(s), 8);  // doubled from 2 as it filled
   EXPECT_EQ(VM_FilePos(ch), 6);  // after the 0 byte
   VM_FileReadCHR(ch, -1, s, 0);  // no 0 byte before the end
   EXPECT_EQ(Text(s), "rest");
@@ -119,6 +139,7 @@ TEST_F(FileTest, ValuesFromLines) {
   EXPECT_EQ(VM_FileReadValueL(ch, -1), 255);
   EXPECT_EQ(VM_FileReadValueF(ch, -1), -15.0f);
   EXPECT_EQ(VM_FileReadValueL(ch, 0), 42);
+  EXPECT_EQ(VM_FilePos(ch), 17);  // absolute: the channel stays after the third line
   // No channel reads 0, not the line left in the scratch string.
   EXPECT_EQ(VM_FileReadValueL(0, -1), 0);
   EXPECT_EQ(VM_FileReadValueF(0, -1), 0.0f);
