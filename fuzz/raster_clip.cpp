@@ -4,7 +4,7 @@
 // byte outside the viewport's pixels may change.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <vector>
 
 #include "qz_vgfx.h"
@@ -15,42 +15,28 @@ constexpr int32_t kWidth = 40;
 constexpr int32_t kHeight = 24;
 constexpr int32_t kGuard = 64;  // bytes on each side of the rows
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
+// Mostly near the canvas, sometimes anywhere.
+int32_t Coordinate(FuzzedDataProvider& in) {
+  const uint8_t pick = in.ConsumeIntegral<uint8_t>();
+  if (pick < 200) return pick % 100 - 30;
+  if (pick < 230) return in.ConsumeIntegral<uint8_t>() * 64 - 8192;
+  return in.ConsumeIntegral<int32_t>();
+}
 
-  uint8_t Byte() {
-    if (size == 0) return 0;
-    --size;
-    return *data++;
-  }
-  int32_t Int() {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | Byte();
-    return static_cast<int32_t>(value);
-  }
-  // Mostly near the canvas, sometimes anywhere.
-  int32_t Coordinate() {
-    const uint8_t pick = Byte();
-    if (pick < 200) return static_cast<int32_t>(pick % 100) - 30;
-    if (pick < 230) return static_cast<int32_t>(Byte()) * 64 - 8192;
-    return Int();
-  }
-  // Radii stay below what a test run can trace around.
-  int32_t Radius() {
-    const uint8_t pick = Byte();
-    if (pick < 220) return static_cast<int32_t>(pick % 80) - 5;
-    return (Int() & 0xFFFF) - 8;
-  }
-};
+// Radii stay below what a test run can trace around.
+int32_t Radius(FuzzedDataProvider& in) {
+  const uint8_t pick = in.ConsumeIntegral<uint8_t>();
+  if (pick < 220) return pick % 80 - 5;
+  return in.ConsumeIntegralInRange<int32_t>(-8, 0xFFFF);
+}
 
 int32_t BytesPerPixel(int32_t format) { return format <= 2 ? 2 : format == 3 ? 3 : 4; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input in{data, size};
-  const int32_t format = 1 + in.Byte() % 5;
+  FuzzedDataProvider in(data, size);
+  const int32_t format = 1 + in.ConsumeIntegral<uint8_t>() % 5;
   const int32_t bpp = BytesPerPixel(format);
   const int32_t pitch = kWidth * bpp + 2 * kGuard;
   std::vector<uint8_t> canvas(static_cast<size_t>(pitch) * (kHeight + 2) + 2 * kGuard);
@@ -58,26 +44,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before = canvas;
   uint8_t* origin = canvas.data() + kGuard + pitch + kGuard;  // pixel (0, 0)
 
-  const int32_t left = in.Byte() % (kWidth + 1);
-  const int32_t right = left + in.Byte() % (kWidth - left + 1);
-  const int32_t top = in.Byte() % (kHeight + 1);
-  const int32_t bottom = top + in.Byte() % (kHeight - top + 1);
+  const int32_t left = in.ConsumeIntegral<uint8_t>() % (kWidth + 1);
+  const int32_t right = left + in.ConsumeIntegral<uint8_t>() % (kWidth - left + 1);
+  const int32_t top = in.ConsumeIntegral<uint8_t>() % (kHeight + 1);
+  const int32_t bottom = top + in.ConsumeIntegral<uint8_t>() % (kHeight - top + 1);
   VGFX_SetBuffer(origin, pitch, format);
   VGFX_SetBufferViewPort(left, top, right, bottom);
 
-  while (in.size > 0) {
-    const int32_t colour = in.Int();
-    const int32_t mode = in.Byte() * 0x10 | (in.Byte() & 3);
-    const int32_t a = in.Coordinate(), b = in.Coordinate(), c = in.Coordinate(), d = in.Coordinate();
-    switch (in.Byte() % 9) {
+  while (in.remaining_bytes() > 0) {
+    const int32_t colour = in.ConsumeIntegral<int32_t>();
+    const int32_t mode = in.ConsumeIntegral<uint8_t>() * 0x10 | (in.ConsumeIntegral<uint8_t>() & 3);
+    const int32_t a = Coordinate(in), b = Coordinate(in), c = Coordinate(in), d = Coordinate(in);
+    switch (in.ConsumeIntegral<uint8_t>() % 9) {
       case 0: VGFX_WriteLine(a, b, c, d, colour, mode); break;
       case 1: VGFX_Box(a, b, c, d, colour, mode); break;
-      case 2: VGFX_Circle(a, b, in.Radius(), colour, mode); break;
-      case 3: VGFX_Ellipse(a, b, in.Radius(), in.Radius(), colour, mode); break;
+      case 2: VGFX_Circle(a, b, Radius(in), colour, mode); break;
+      case 3: VGFX_Ellipse(a, b, Radius(in), Radius(in), colour, mode); break;
       case 4: VGFX_ShadeBox(a, b, c, d, colour, ~colour, colour >> 3, colour << 5); break;
-      case 5: VGFX_Triangle(a, b, c, d, in.Coordinate(), in.Coordinate(), colour); break;
-      case 6: VGFX_TriangleG(a, b, c, d, in.Coordinate(), in.Coordinate(), colour, ~colour, colour << 8); break;
-      case 7: VGFX_Quad(a, b, c, d, in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(), colour);
+      case 5: VGFX_Triangle(a, b, c, d, Coordinate(in), Coordinate(in), colour); break;
+      case 6: VGFX_TriangleG(a, b, c, d, Coordinate(in), Coordinate(in), colour, ~colour, colour << 8); break;
+      case 7: VGFX_Quad(a, b, c, d, Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), colour);
         break;
       case 8: VGFX_Draw_Shape_Span_Buffer(a, b, colour, mode); break;
     }
