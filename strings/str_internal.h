@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "memory/bank_table.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "strings/string_bank.h"
@@ -26,15 +27,63 @@ struct StrRef {
   int32_t type = 0;
 };
 
-StrRef StrGet(int32_t bank);
+// The bytes of a string bank besides its characters: length field (types 1 and 2) and NUL.
+inline int32_t StrHeaderSize(int32_t type) { return type == BANK_STRING_NUL ? 1 : 5; }
 
-// Resizes to target (clamped to kMaxStrCapacity) when grow is set, and then
-// looks the string up again (current is its look before). The result has null chars when the bank is not a
-// string or still lacks room for n characters, so callers write nothing.
-StrRef StrGrow(int32_t bank, const StrRef& current, bool grow, int64_t target, int64_t n);
+// Whether a bank type code is one of the three string layouts.
+inline bool IsStringType(int32_t type) { return type >= BANK_STRING && type <= BANK_STRING_NUL; }
+
+// Every string call looks its banks up, so this reads the table row directly
+// and is inline.
+inline StrRef StrGet(int32_t bank) {
+  StrRef s;
+  const BankEntry* row = BankRow(bank);
+  if (!row || !IsStringType(row->type)) return s;
+  auto* storage = static_cast<char*>(row->data);
+  const int32_t header = StrHeaderSize(row->type);
+  if (row->size < header) return s;
+  s.type = row->type;
+  s.capacity = row->size - header;
+  if (s.type == BANK_STRING_NUL) {
+    s.chars = storage;
+    const void* nul = std::memchr(storage, 0, static_cast<size_t>(s.capacity));
+    s.length = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - storage) : s.capacity;
+  } else {
+    s.chars = storage + 4;
+    int32_t length;
+    std::memcpy(&length, storage, 4);
+    // A length field poked out of range is read within the bank.
+    s.length = std::clamp(length, 0, s.capacity);
+  }
+  return s;
+}
+
+// Resizes to target (clamped to kMaxStrCapacity) and looks the string up
+// again; null chars when it still lacks room for n characters.
+StrRef StrResize(int32_t bank, int64_t target, int64_t n);
+
+// Resizes to target when grow is set (current is the look before). The result
+// has null chars when the bank is not a string or lacks room for n
+// characters, so callers write nothing.
+inline StrRef StrGrow(int32_t bank, StrRef current, bool grow, int64_t target, int64_t n) {
+  if (grow) return StrResize(bank, target, n);
+  if (current.capacity < n) current = StrRef{};
+  return current;
+}
+
+// Writes the length of a looked-up string (0 to its capacity) and the NUL after it.
+inline void StrWriteLength(StrRef s, int32_t length) {
+  if (s.type != BANK_STRING_NUL) std::memcpy(s.chars - 4, &length, 4);
+  s.chars[length] = '\0';
+}
 
 // Sets the length of a looked-up string and writes the NUL; returns it.
-int32_t StrFinish(const StrRef& s, int32_t length);
+inline int32_t StrFinish(StrRef s, int32_t length) {
+  if (!s.chars) return 0;
+  length = std::clamp(length, 0, s.capacity);
+  StrWriteLength(s, length);
+  return length;
+}
 
 // Writes n characters as the whole content of a destination, growing it by
 // the usual rule (n >= capacity: n + 16). Returns the new length, 0 when the
@@ -57,8 +106,11 @@ void ReadSource(int32_t source, int32_t destination, SourceText& out);
 // Byte-set membership for trims and delimiters, read once so that a set bank
 // that is also the destination is not disturbed.
 struct ByteSet {
+  static constexpr int32_t kFew = 4;
   bool member[256] = {};
   bool empty = true;
+  int32_t distinct = 0;           // how many byte values are members
+  unsigned char few[kFew] = {};   // the members when there are at most kFew, padded with the first
   explicit ByteSet(int32_t setBank);
   bool has(unsigned char c) const { return member[c]; }
 };

@@ -6,15 +6,6 @@
 
 namespace {
 
-int32_t HeaderSize(int32_t type) { return type == BANK_STRING_NUL ? 1 : 5; }
-
-bool IsStringType(int32_t type) { return type >= BANK_STRING && type <= BANK_STRING_NUL; }
-
-void WriteLength(const StrRef& s, int32_t length) {
-  if (s.type != BANK_STRING_NUL) std::memcpy(s.chars - 4, &length, 4);
-  s.chars[length] = '\0';
-}
-
 // Front to back, as a byte loop would copy; only an overlap with the
 // destination inside the source needs the loop itself.
 void CopyFrontToBack(char* to, const char* from, int32_t n) {
@@ -33,52 +24,19 @@ void CopyChrs(int32_t bank, int32_t position, int32_t count, void* destination) 
 }
 
 bool PointsInto(const void* p, int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  if (!row) return false;
   const auto at = reinterpret_cast<uintptr_t>(p);
-  const auto start = reinterpret_cast<uintptr_t>(VM_BankPtr(bank));
-  return start && at >= start && at < start + static_cast<uint32_t>(VM_BankSize(bank));
+  const auto start = reinterpret_cast<uintptr_t>(row->data);
+  return at >= start && at < start + static_cast<uint32_t>(row->size);
 }
 
 }  // namespace
 
-StrRef StrGet(int32_t bank) {
-  StrRef s;
-  const int32_t type = VM_BankType(bank);
-  if (!IsStringType(type)) return s;
-  auto* storage = static_cast<char*>(VM_BankPtr(bank));
-  const int32_t size = VM_BankSize(bank);
-  const int32_t header = HeaderSize(type);
-  if (!storage || size < header) return s;
-  s.type = type;
-  s.capacity = size - header;
-  if (type == BANK_STRING_NUL) {
-    s.chars = storage;
-    const void* nul = std::memchr(storage, 0, static_cast<size_t>(s.capacity));
-    s.length = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - storage) : s.capacity;
-  } else {
-    s.chars = storage + 4;
-    int32_t length;
-    std::memcpy(&length, storage, 4);
-    // A length field poked out of range is read within the bank.
-    s.length = std::clamp(length, 0, s.capacity);
-  }
-  return s;
-}
-
-StrRef StrGrow(int32_t bank, const StrRef& current, bool grow, int64_t target, int64_t n) {
-  StrRef s = current;
-  if (grow) {
-    VM_ResizeStr(bank, static_cast<int32_t>(std::clamp<int64_t>(target, 0, kMaxStrCapacity)));
-    s = StrGet(bank);
-  }
-  if (s.capacity < n) s = StrRef{};
-  return s;
-}
-
-int32_t StrFinish(const StrRef& s, int32_t length) {
-  if (!s.chars) return 0;
-  length = std::clamp(length, 0, s.capacity);
-  WriteLength(s, length);
-  return length;
+StrRef StrResize(int32_t bank, int64_t target, int64_t n) {
+  VM_ResizeStr(bank, static_cast<int32_t>(std::clamp<int64_t>(target, 0, kMaxStrCapacity)));
+  const StrRef s = StrGet(bank);
+  return s.capacity < n ? StrRef{} : s;
 }
 
 int32_t StrAssign(int32_t destination, const char* chars, int32_t n) {
@@ -108,7 +66,14 @@ void ReadSource(int32_t source, int32_t destination, SourceText& out) {
 
 ByteSet::ByteSet(int32_t setBank) {
   const StrRef s = StrGet(setBank);
-  for (int32_t i = 0; i < s.length; ++i) member[static_cast<unsigned char>(s.chars[i])] = true;
+  for (int32_t i = 0; i < s.length; ++i) {
+    const auto c = static_cast<unsigned char>(s.chars[i]);
+    if (member[c]) continue;
+    member[c] = true;
+    if (distinct < kFew) few[distinct] = c;
+    ++distinct;
+  }
+  for (int32_t k = distinct; k > 0 && k < kFew; ++k) few[k] = few[0];
   empty = s.length == 0;
 }
 
@@ -218,11 +183,11 @@ QZ_API void VM_ResizeStr(int32_t bank, int32_t capacity) {
   const StrRef old = StrGet(bank);
   if (!old.chars) return;
   capacity = std::clamp(capacity, 0, kMaxStrCapacity);
-  VM_Resize(bank, capacity + HeaderSize(old.type));
+  VM_Resize(bank, capacity + StrHeaderSize(old.type));
   const StrRef s = StrGet(bank);
   // Growing leaves length and characters alone (a reader may be filling the
   // new room); shrinking below the length cuts it at the new capacity.
-  if (s.chars && s.capacity == capacity && old.length > capacity) WriteLength(s, capacity);
+  if (s.chars && s.capacity == capacity && old.length > capacity) StrWriteLength(s, capacity);
 }
 
 QZ_API int32_t VM_PeekMemToStr(int32_t bank, const void* source, int32_t count) {

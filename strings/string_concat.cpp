@@ -31,6 +31,9 @@ int Order(int32_t a, int32_t b) {
   return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
 }
 
+// The capacity an append grows to: half the new length more, 32 to 100000.
+int64_t AppendTarget(int64_t n) { return n + std::clamp<int64_t>(n / 2, 32, 100000); }
+
 }  // namespace
 
 extern "C" {
@@ -38,26 +41,33 @@ extern "C" {
 QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second) {
   const StrRef d0 = StrGet(destination);
   if (!d0.chars) return 0;
-  const int32_t la = destination == first ? d0.length : VM_StrLen(first);
-  const int32_t lb = destination == second ? d0.length : VM_StrLen(second);
-  const int64_t n = int64_t{la} + lb;
-  if (n > kMaxStrCapacity) return d0.length;
-  const bool intoSecond = destination == second && destination != first;
-  // Prepending into the second operand leaves exactly 16 spare characters, as
-  // a freshly combined string would have; otherwise grow by half the new length.
-  const bool grow = intoSecond && la > 0 ? d0.capacity != n + 16 : d0.capacity <= n;
-  const int64_t target = intoSecond && la > 0 ? n + 16 : n + std::clamp<int64_t>(n / 2, 32, 100000);
-  const StrRef d = StrGrow(destination, d0, grow, target, n);
-  if (!d.chars) return VM_StrLen(destination);
+  // Banks other than the destination keep their storage while it is resized.
+  const StrRef b = StrGet(second);
   if (destination == first) {
-    // The second part is the destination itself (its first lb characters) or another string.
-    CopyBytes(d.chars + la, destination == second ? d.chars : StrGet(second).chars, lb);
-  } else if (intoSecond) {
-    CopyBytes(d.chars + la, d.chars, lb);
-    CopyBytes(d.chars, StrGet(first).chars, la);
+    // s = s + t, the append the language repeats: only the second part is
+    // copied, after the end; the second part may be the destination itself.
+    const int64_t n = int64_t{d0.length} + b.length;
+    if (n > kMaxStrCapacity) return d0.length;
+    const StrRef d = StrGrow(destination, d0, d0.capacity <= n, AppendTarget(n), n);
+    if (!d.chars) return VM_StrLen(destination);
+    CopyBytes(d.chars + d0.length, destination == second ? d.chars : b.chars, b.length);
+    return StrFinish(d, static_cast<int32_t>(n));
+  }
+  const StrRef a = StrGet(first);
+  const int64_t n = int64_t{a.length} + b.length;
+  if (n > kMaxStrCapacity) return d0.length;
+  // Prepending into the second operand leaves exactly 16 spare characters, as
+  // a freshly combined string would have.
+  const bool prepend = destination == second && a.length > 0;
+  const StrRef d = prepend ? StrGrow(destination, d0, d0.capacity != n + 16, n + 16, n)
+                           : StrGrow(destination, d0, d0.capacity <= n, AppendTarget(n), n);
+  if (!d.chars) return VM_StrLen(destination);
+  if (destination == second) {
+    CopyBytes(d.chars + a.length, d.chars, b.length);
+    CopyBytes(d.chars, a.chars, a.length);
   } else {
-    CopyBytes(d.chars, StrGet(first).chars, la);
-    CopyBytes(d.chars + la, StrGet(second).chars, lb);
+    CopyBytes(d.chars, a.chars, a.length);
+    CopyBytes(d.chars + a.length, b.chars, b.length);
   }
   return StrFinish(d, static_cast<int32_t>(n));
 }

@@ -1,5 +1,6 @@
 // Search, delimiter search and replace.
 #include <algorithm>
+#include <vector>
 
 #include "strings/str_internal.h"
 
@@ -13,22 +14,47 @@ bool SameFolded(const char* a, const char* b, int32_t n) {
   return true;
 }
 
-// Next position at or after i (below end) whose byte folds to first, or end.
-// A letter matches its two cases, which differ only in bit 5; a block of 32
-// bytes is screened at once so that the loop vectorises.
-int32_t NextFolded(const char* text, int32_t i, int32_t end, unsigned char first) {
-  const bool letter = first >= 'A' && first <= 'Z';
-  const unsigned char mask = letter ? 0x20 : 0;
-  const unsigned char want = letter ? static_cast<unsigned char>(first | 0x20) : first;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  for (; i + 32 <= end; i += 32) {
-    bool any = false;
-    for (int32_t k = 0; k < 32; ++k) any |= (bytes[i + k] | mask) == want;
-    if (any) break;
+// The test that a byte equals a pattern byte, exactly or in either case: the
+// two cases of a letter differ only in bit 5, so (byte | mask) == want.
+struct ByteTest {
+  unsigned char mask, want;
+  ByteTest(unsigned char c, bool fold) {
+    const bool letter = fold && FoldUpper(c) >= 'A' && FoldUpper(c) <= 'Z';
+    mask = letter ? 0x20 : 0;
+    want = letter ? static_cast<unsigned char>(c | 0x20) : c;
   }
-  for (; i < end; ++i)
-    if ((bytes[i] | mask) == want) return i;
-  return end;
+};
+
+// Whether any of the 32 positions from t holds a byte passing a followed (at
+// distance pair) by a byte passing b; written so that it vectorises.
+bool ScreenBlock(const unsigned char* t, ByteTest a, ByteTest b, int32_t pair) {
+  unsigned acc = 0;
+  for (int32_t k = 0; k < 32; ++k)
+    acc |= (static_cast<unsigned char>(t[k] | a.mask) == a.want) &
+           (static_cast<unsigned char>(t[k + pair] | b.mask) == b.want);
+  return acc != 0;
+}
+
+// Knuth-Morris-Pratt from position from: linear whatever the text and
+// pattern, for the inputs on which comparing at each candidate is not.
+int32_t FindLinear(const char* text, int32_t length, const char* pattern, int32_t patternLength,
+                   int32_t from, bool fold) {
+  auto key = [fold](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return fold ? FoldUpper(u) : u;
+  };
+  std::vector<int32_t> border(static_cast<size_t>(patternLength), 0);
+  for (int32_t i = 1, k = 0; i < patternLength; ++i) {
+    while (k > 0 && key(pattern[i]) != key(pattern[k])) k = border[k - 1];
+    if (key(pattern[i]) == key(pattern[k])) ++k;
+    border[i] = k;
+  }
+  for (int32_t i = from, k = 0; i < length; ++i) {
+    while (k > 0 && key(text[i]) != key(pattern[k])) k = border[k - 1];
+    if (key(text[i]) == key(pattern[k])) ++k;
+    if (k == patternLength) return i - patternLength + 1;
+  }
+  return -1;
 }
 
 ScratchBank replaceMatches;
@@ -62,25 +88,67 @@ int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32
                     int32_t from, bool fold) {
   if (patternLength <= 0 || from < 0 || patternLength > length) return -1;
   const int32_t last = length - patternLength;  // the last possible start
-  const unsigned char first = static_cast<unsigned char>(pattern[0]);
-  for (int32_t i = from; i <= last; ++i) {
-    if (fold) {
-      i = NextFolded(text, i, last + 1, FoldUpper(first));
-      if (i > last) break;
-      if (SameFolded(text + i + 1, pattern + 1, patternLength - 1)) return i;
-    } else {
-      const void* hit = std::memchr(text + i, first, static_cast<size_t>(last + 1 - i));
-      if (!hit) break;
-      i = static_cast<int32_t>(static_cast<const char*>(hit) - text);
-      if (std::memcmp(text + i + 1, pattern + 1, static_cast<size_t>(patternLength - 1)) == 0) return i;
-    }
+  if (from > last) return -1;
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  if (patternLength == 1 && !fold) {
+    const void* hit = std::memchr(text + from, pattern[0], static_cast<size_t>(last + 1 - from));
+    return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - text) : -1;
   }
+  // Candidates are screened on the pattern's first two bytes (one when it has
+  // one), 32 positions at a time. Comparing at every candidate is quadratic
+  // on texts such as long runs of one letter, so once the comparisons have
+  // cost more than a few times the text passed, the search goes on linearly.
+  const ByteTest first(static_cast<unsigned char>(pattern[0]), fold);
+  const ByteTest second(static_cast<unsigned char>(pattern[patternLength > 1 ? 1 : 0]), fold);
+  const int32_t pair = patternLength > 1 ? 1 : 0;
+  auto candidate = [&](int32_t i) {
+    return static_cast<unsigned char>(t[i] | first.mask) == first.want &&
+           static_cast<unsigned char>(t[i + pair] | second.mask) == second.want;
+  };
+  int64_t work = 0;
+  auto matches = [&](int32_t i) {
+    work += patternLength;
+    return fold ? SameFolded(text + i, pattern, patternLength)
+                : std::memcmp(text + i, pattern, static_cast<size_t>(patternLength)) == 0;
+  };
+  constexpr int32_t kBlock = 32;
+  constexpr int64_t kWorkSlack = 4096;
+  int32_t i = from;
+  for (; i <= last - kBlock + 1; i += kBlock) {
+    if (!ScreenBlock(t + i, first, second, pair)) continue;
+    for (int32_t k = 0; k < kBlock; ++k)
+      if (candidate(i + k) && matches(i + k)) return i + k;
+    if (work > 4 * (int64_t{i} - from) + kWorkSlack) return FindLinear(text, length, pattern, patternLength, i, fold);
+  }
+  for (; i <= last; ++i)
+    if (candidate(i) && matches(i)) return i;
   return -1;
 }
 
 int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet& set) {
-  for (int32_t i = std::max(from, 0); i < length; ++i)
-    if (set.has(static_cast<unsigned char>(text[i]))) return i;
+  from = std::max(from, 0);
+  if (from >= length || set.empty) return -1;
+  if (set.distinct == 1) {
+    const void* hit = std::memchr(text + from, set.few[0], static_cast<size_t>(length - from));
+    return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - text) : -1;
+  }
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  int32_t i = from;
+  if (set.distinct <= ByteSet::kFew) {
+    // A few members are compared directly, a block at a time, so that the screen vectorises.
+    const unsigned char a = set.few[0], b = set.few[1], c = set.few[2], d = set.few[3];
+    constexpr int32_t kBlock = 32;
+    for (; i + kBlock <= length; i += kBlock) {
+      bool any = false;
+      for (int32_t k = 0; k < kBlock; ++k) {
+        const unsigned char x = t[i + k];
+        any |= (x == a) | (x == b) | (x == c) | (x == d);
+      }
+      if (any) break;
+    }
+  }
+  for (; i < length; ++i)
+    if (set.has(t[i])) return i;
   return -1;
 }
 

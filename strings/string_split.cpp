@@ -21,27 +21,52 @@ int32_t fragmentCount = 0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Collects the delimiter positions and the end mark; returns their number, or -1.
-int32_t CollectDelimiters(const StrRef& s, const ByteSet& set) {
-  auto* list = static_cast<int32_t*>(delimiterList.get(1024));
-  if (!list) return -1;
-  int32_t count = 0;
-  auto record = [&](int32_t position) {
-    if (count == delimiterList.size / 4) {
-      list = static_cast<int32_t*>(delimiterList.resize(delimiterList.size * 2 + 40));
-      if (!list) return false;
+// One split's pass over the source: each delimiter found is recorded, and the
+// segment it closes is trimmed and stored while its characters are at hand.
+class Splitter {
+ public:
+  explicit Splitter(const StrRef& s) : s_(s) {}
+
+  // Returns the number of fragments, or -1 when a table cannot be had or grown.
+  int32_t Run(const ByteSet& set) {
+    list_ = static_cast<int32_t*>(delimiterList.get(1024));
+    table_ = static_cast<SplitFragment*>(fragmentTable.get(1024 * sizeof(SplitFragment)));
+    if (!list_ || !table_) return -1;
+    for (int32_t from = 0; marks_ < kMaxDelimiters;) {
+      const int32_t d = FindMember(s_.chars, s_.length, from, set);
+      if (d < 0) break;
+      if (!Close(d)) return -1;
+      from = d + 1;
     }
-    list[count++] = position;
-    return true;
-  };
-  for (int32_t from = 0, found = 0; found < kMaxDelimiters; ++found) {
-    const int32_t d = FindMember(s.chars, s.length, from, set);
-    if (d < 0) break;
-    if (!record(d)) return -1;
-    from = d + 1;
+    return Close(s_.length) ? count_ : -1;  // the end mark closes the last segment
   }
-  return record(s.length) ? count : -1;
-}
+
+ private:
+  // Records the mark at position and stores the segment before it.
+  bool Close(int32_t position) {
+    if (marks_ == delimiterList.size / 4) {
+      list_ = static_cast<int32_t*>(delimiterList.resize(delimiterList.size * 2 + 40));
+      if (!list_) return false;
+    }
+    list_[marks_++] = position;
+    int32_t first = prev_, end = position;
+    prev_ = position + 1;
+    while (first < end && IsBlank(s_.chars[first])) ++first;
+    while (end > first && IsBlank(s_.chars[end - 1])) --end;
+    if (end == first) return true;
+    if (int64_t{count_} + 1 >= fragmentTable.size / int32_t{sizeof(SplitFragment)}) {
+      table_ = static_cast<SplitFragment*>(fragmentTable.resize(fragmentTable.size * 2));
+      if (!table_) return false;
+    }
+    table_[count_++] = {first, end - first};
+    return true;
+  }
+
+  const StrRef& s_;
+  int32_t* list_ = nullptr;
+  SplitFragment* table_ = nullptr;
+  int32_t marks_ = 0, count_ = 0, prev_ = 0;
+};
 
 // The characters of fragment index of the last split, within the source as it is now.
 StrChars Fragment(int32_t index) {
@@ -67,22 +92,8 @@ QZ_API int32_t VM_StrSplit(int32_t source, int32_t set) {
   const ByteSet members(set);
   fragmentCount = 0;
   if (s.length == 0 || members.empty) return 0;
-  const int32_t marks = CollectDelimiters(s, members);
-  auto* table = static_cast<SplitFragment*>(fragmentTable.get(1024 * sizeof(SplitFragment)));
-  if (marks < 0 || !table) return 0;
-  const auto* list = static_cast<const int32_t*>(delimiterList.storage);
-  int32_t count = 0;
-  for (int32_t k = 0, prev = 0; k < marks; prev = list[k] + 1, ++k) {
-    int32_t first = prev, end = list[k];
-    while (first < end && IsBlank(s.chars[first])) ++first;
-    while (end > first && IsBlank(s.chars[end - 1])) --end;
-    if (end == first) continue;
-    if (int64_t{count} + 1 >= fragmentTable.size / int32_t{sizeof(SplitFragment)}) {
-      table = static_cast<SplitFragment*>(fragmentTable.resize(fragmentTable.size * 2));
-      if (!table) return 0;
-    }
-    table[count++] = {first, end - first};
-  }
+  const int32_t count = Splitter(s).Run(members);
+  if (count < 0) return 0;
   splitSource = source;
   fragmentCount = count;
   return count;

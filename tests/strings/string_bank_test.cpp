@@ -228,3 +228,32 @@ TEST(StringBankInternal, ScratchStrIsMadeOnceAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every user of a library scratch bank, run once more after its first use:
+// the scratch banks are made once and kept, growing in place.
+TEST(StringBankInternal, ScratchBanksAreKeptAcrossCalls) {
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "7,";
+  const int32_t source = Str(many);
+  const int32_t comma = Str(",");
+  const int32_t seven = Str("7");
+  const int32_t out = Str("");
+  const int32_t name = Str("  a.txt ");
+  auto useAll = [&] {
+    VM_StrDigitsL(out, 42, 5);
+    VM_StrReplace(source, seven, comma, 1, 0, 0, out);
+    VM_StrSplit(source, comma);
+    VM_StrSplit_FragValL(1999);
+    VM_StrSplit_FragValF(0);
+    VM_Free(VM_CloneFileNameStr(name));
+  };
+  useAll();
+  const int32_t banks = VM_UsedBankQuantity();
+  for (int round = 0; round < 3; ++round) useAll();
+  EXPECT_EQ(VM_UsedBankQuantity(), banks);
+  EXPECT_EQ(VM_StrSplit_FragValL(1999), 7);
+}
+
+}  // namespace

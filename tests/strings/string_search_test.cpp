@@ -212,3 +212,78 @@ TEST(StringSplit, ASourceChangedOrReleasedAfterTheSplitIsReadWithinItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 1-based position std::string_view finds, folded to upper case when fold is set.
+int32_t Reference(std::string text, std::string pattern, int32_t start, bool fold) {
+  if (fold) {
+    for (std::string* s : {&text, &pattern})
+      for (char& c : *s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  if (pattern.empty() || start > static_cast<int32_t>(text.size())) return 0;
+  const size_t at = std::string_view(text).find(pattern, static_cast<size_t>(start - 1));
+  return at == std::string_view::npos ? 0 : static_cast<int32_t>(at) + 1;
+}
+
+TEST(StringSearch, InstringAgreesWithAPlainSearchOnGeneratedTexts) {
+  // Small alphabets make candidates frequent, periodic texts make them
+  // overlap, and lengths around the 32-byte screening blocks test their edges.
+  uint32_t x = 7;
+  auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
+  const std::string alphabets[] = {"ab", "aAbB", "xyz\xE9\xC9 "};
+  for (const std::string& alphabet : alphabets) {
+    for (int32_t length : {1, 31, 32, 33, 64, 65, 200}) {
+      std::string text;
+      for (int32_t i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+      const int32_t source = Str(text);
+      for (int round = 0; round < 40; ++round) {
+        const int32_t p = 1 + static_cast<int32_t>(next() % 5);
+        const int32_t at = static_cast<int32_t>(next() % length);
+        std::string pattern = text.substr(static_cast<size_t>(at), static_cast<size_t>(p));
+        if (round % 3 == 0) pattern.back() = alphabet[next() % alphabet.size()];
+        const int32_t start = static_cast<int32_t>(next() % (length + 2));
+        for (int32_t mode : {0, 1}) {
+          EXPECT_EQ(VM_StrInstring(source, Str(pattern), start, mode), Reference(text, pattern, std::max(start, 1), mode))
+              << '"' << text << "\" / \"" << pattern << "\" from " << start << " mode " << mode;
+        }
+      }
+    }
+  }
+}
+
+TEST(StringSearch, LongRunsOfOneLetterAreSearchedLinearly) {
+  // Comparing at every candidate would take some 10^11 steps here.
+  const std::string run(1 << 20, 'a');
+  const int32_t source = Str(run);
+  const std::string almost = std::string(1 << 19, 'a') + "b";
+  EXPECT_EQ(VM_StrInstring(source, Str(almost), 1, 0), 0);
+  EXPECT_EQ(VM_StrInstring(source, Str(almost), 1, 1), 0);
+  const int32_t ending = Str(run + "b");
+  EXPECT_EQ(VM_StrInstring(ending, Str(almost), 1, 0), (1 << 20) - (1 << 19) + 1);
+  std::string upper((1 << 19) + 2, 'A');
+  upper.back() = 'B';
+  EXPECT_EQ(VM_StrInstring(ending, Str(upper), 3, 1), (1 << 20) - (1 << 19));
+  // Patterns that overlap themselves, where a linear search must not skip a start.
+  const int32_t periodic = Str(std::string(100000, 'a') + "abaabaabab");
+  EXPECT_EQ(VM_StrInstring(periodic, Str(std::string(50000, 'a') + "abaabab"), 1, 0),
+            Reference(std::string(100000, 'a') + "abaabaabab", std::string(50000, 'a') + "abaabab", 1, false));
+  const int32_t d = Str("");
+  EXPECT_EQ(VM_StrReplace(source, Str(almost), Str("x"), 1, 0, 0, d), 1 << 20);
+}
+
+TEST(StringSearch, FindNextDelimiterAgreesWithAPlainScanForSetsOfEverySize) {
+  std::string text(300, '.');
+  for (size_t i = 0; i < text.size(); i += 37) text[i] = static_cast<char>('a' + i % 7);
+  const int32_t source = Str(text);
+  for (const std::string set : {"a", "ab", "fed", "gabc", "abcdefg", "zq"}) {
+    for (int32_t start = 0; start < 300; start += 13) {
+      const size_t at = text.find_first_of(set, static_cast<size_t>(start));
+      EXPECT_EQ(VM_StrFindNextDelimiter(source, Str(set), start), at == std::string::npos ? -1 : static_cast<int32_t>(at))
+          << set << " from " << start;
+    }
+  }
+}
+
+}  // namespace
