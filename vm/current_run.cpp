@@ -2,6 +2,6 @@
 
 namespace qz::vm {
 
-RunState CurrentRun = {};
+RunState CurrentRun = kNoRun;
 
 }  // namespace qz::vm

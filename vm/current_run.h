@@ -14,6 +14,10 @@ struct RunState {
   const int32_t* codePointer;
 };
 
+// The state before any run: no instance and stores of size 0.
+inline constexpr StoreSizes kNoStoreSizes = {0, 0};
+inline constexpr RunState kNoRun = {nullptr, nullptr, {nullptr, nullptr, &kNoStoreSizes}, nullptr};
+
 extern RunState CurrentRun;
 
 }  // namespace qz::vm

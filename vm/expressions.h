@@ -1,6 +1,7 @@
 // The expression opcodes' shared shapes. Typed forms read three operand
 // pairs (destination first); the integer-only forms three integer indexes
-// (destination last). Callers check the operands are in range first.
+// (destination last). Each returns kRefused, changing nothing, when an
+// operand names a word outside its store, and otherwise how it ran.
 #ifndef QZ_VM_EXPRESSIONS_H
 #define QZ_VM_EXPRESSIONS_H
 
@@ -8,43 +9,101 @@
 
 namespace qz::vm {
 
-inline bool PairsInRange(const Stores& s, const int32_t* pairs, int count) {
-  bool ok = true;
-  for (int i = 0; i < count; ++i) ok &= s.InRange(pairs[2 * i], pairs[2 * i + 1]);
-  return ok;
+// How an expression ran: its handler gives the common one-store case a
+// dispatch of its own.
+enum Evaluation { kRefused = 0, kOneStore = 1, kDone = 2 };
+
+// The tag the three pairs at w share, or 0 when they differ: pairs of one
+// store are the common case, needing no conversion and one store's bound.
+QZ_VM_INLINE int32_t CommonTag(const int32_t* w) {
+  if (w[0] == TAG_INT) return w[2] == TAG_INT && w[4] == TAG_INT ? TAG_INT : 0;
+  return w[0] == TAG_FLOAT && w[2] == TAG_FLOAT && w[4] == TAG_FLOAT ? TAG_FLOAT : 0;
 }
 
-// The destination's tag alone picks integer or float arithmetic.
+// The destination's tag alone picks integer or float arithmetic. Float
+// operands are combined in double precision and rounded once to single; for
+// two singles that is exactly the single-precision operation (a double holds
+// twice a single's precision and more), so that case computes in single.
 template <class IntOp, class FloatOp>
-inline void Arithmetic(const Stores& s, const int32_t* w, IntOp intOp, FloatOp floatOp) {
-  if (w[0] == TAG_INT)
-    s.ints[w[1]] = intOp(s.AsInt(w[2], w[3]), s.AsInt(w[4], w[5]));
-  else
-    s.floats[w[1]] = static_cast<float>(floatOp(s.AsDouble(w[2], w[3]), s.AsDouble(w[4], w[5])));
+QZ_VM_INLINE Evaluation Arithmetic(const Stores& s, const int32_t* w, IntOp intOp, FloatOp floatOp) {
+  const int32_t tag = CommonTag(w);
+  if (tag == TAG_INT) {
+    if (!s.IntInRange(w[1]) || !s.IntInRange(w[3]) || !s.IntInRange(w[5])) return kRefused;
+    s.ints[w[1]] = intOp(s.ints[w[3]], s.ints[w[5]]);
+    return kOneStore;
+  }
+  if (tag == TAG_FLOAT) {
+    if (!s.FloatInRange(w[1]) || !s.FloatInRange(w[3]) || !s.FloatInRange(w[5])) return kRefused;
+    s.floats[w[1]] = floatOp(s.floats[w[3]], s.floats[w[5]]);
+    return kOneStore;
+  }
+  if (w[0] == TAG_INT) {
+    int32_t a, b;
+    if (!s.IntInRange(w[1]) || !s.Read(w[2], w[3], a) || !s.Read(w[4], w[5], b)) return kRefused;
+    s.ints[w[1]] = intOp(a, b);
+  } else {
+    double a, b;
+    if (!s.FloatInRange(w[1]) || !s.Read(w[2], w[3], a) || !s.Read(w[4], w[5], b)) return kRefused;
+    s.floats[w[1]] = static_cast<float>(floatOp(a, b));
+  }
+  return kDone;
 }
 
-template <class IntOp>
-inline void Bitwise(const Stores& s, const int32_t* w, IntOp op) {
-  s.StoreInt(w[0], w[1], op(s.AsInt(w[2], w[3]), s.AsInt(w[4], w[5])));
+// Operands of type T combined into an integer result stored by the
+// destination's tag.
+template <class T, class Op>
+QZ_VM_INLINE Evaluation IntResult(const Stores& s, const int32_t* w, Op op) {
+  if (CommonTag(w) == TAG_INT) {
+    if (!s.IntInRange(w[1]) || !s.IntInRange(w[3]) || !s.IntInRange(w[5])) return kRefused;
+    s.ints[w[1]] = op(FromInt<T>(s.ints[w[3]]), FromInt<T>(s.ints[w[5]]));
+    return kOneStore;
+  }
+  T a, b;
+  if (!s.InRange(w[0], w[1]) || !s.Read(w[2], w[3], a) || !s.Read(w[4], w[5], b)) return kRefused;
+  s.StoreInt(w[0], w[1], op(a, b));
+  return kDone;
 }
 
-// Both sides are compared in single precision.
+// Bitwise operations on the operands as integers.
+template <class Op>
+QZ_VM_INLINE Evaluation Bitwise(const Stores& s, const int32_t* w, Op op) {
+  return IntResult<int32_t>(s, w, op);
+}
+
+// Both sides are compared in single precision; the result is 1 or 0.
 template <class Compare>
-inline void Comparison(const Stores& s, const int32_t* w, Compare compare) {
-  s.StoreInt(w[0], w[1], compare(s.AsSingle(w[2], w[3]), s.AsSingle(w[4], w[5])) ? 1 : 0);
+QZ_VM_INLINE Evaluation Comparison(const Stores& s, const int32_t* w, Compare compare) {
+  return IntResult<float>(s, w, [compare](float a, float b) { return compare(a, b) ? 1 : 0; });
 }
 
-inline bool IntIndexesInRange(const Stores& s, const int32_t* w) {
-  return (static_cast<uint32_t>(w[0]) < s.intCount) & (static_cast<uint32_t>(w[1]) < s.intCount) &
-         (static_cast<uint32_t>(w[2]) < s.intCount);
+QZ_VM_INLINE bool Not(const Stores& s, const int32_t* w) {
+  int32_t a;
+  if (!s.InRange(w[0], w[1]) || !s.Read(w[2], w[3], a)) return false;
+  s.StoreInt(w[0], w[1], a == 0 ? 1 : 0);
+  return true;
 }
 
 template <class IntOp>
-inline void IntegerOnly(const Stores& s, const int32_t* w, IntOp op) {
+QZ_VM_INLINE bool IntegerOnly(const Stores& s, const int32_t* w, IntOp op) {
+  if (!s.IntInRange(w[0]) || !s.IntInRange(w[1]) || !s.IntInRange(w[2])) return false;
   s.ints[w[2]] = op(s.ints[w[0]], s.ints[w[1]]);
+  return true;
 }
 
-inline double DivideOrZero(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
+// An integer steps with wrap-around, a float is rounded to single after the step.
+QZ_VM_INLINE bool AddStep(const Stores& s, int32_t tag, int32_t index, int32_t step) {
+  if (!s.InRange(tag, index)) return false;
+  if (tag == TAG_INT)
+    s.ints[index] = WrapAdd(s.ints[index], step);
+  else
+    s.floats[index] = static_cast<float>(static_cast<double>(s.floats[index]) + step);
+  return true;
+}
+
+template <class T>
+QZ_VM_INLINE T DivideOrZero(T a, T b) {
+  return b == 0 ? T{0} : a / b;
+}
 
 }  // namespace qz::vm
 

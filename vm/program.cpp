@@ -1,5 +1,8 @@
 // Program instances: allocation, release, and the bounded peeks and pokes of
 // their code and variable stores.
+#include <algorithm>
+
+#include "code_bounds.h"
 #include "current_run.h"
 #include "program.h"
 #include "qz_memory.h"
@@ -28,9 +31,7 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
   if (!program) return nullptr;
   VmInstance* vm = &program->record;
   vm->lastState = STATE_NEW;
-  // One word past the code store stays 0, a host opcode: running off the end
-  // of the code hands back at offset codeWords without a bounds test per fetch.
-  vm->code = static_cast<int32_t*>(AllocElements(int64_t{codeWords} + 1, 4));
+  vm->code = static_cast<int32_t*>(AllocElements(int64_t{codeWords} + qz::vm::kCodePadding, 4));
   vm->intVars = static_cast<int32_t*>(AllocElements(intCount, 4));
   vm->floatVars = static_cast<float*>(AllocElements(floatCount, 4));
   vm->stackEntries = static_cast<StackEntry*>(AllocElements(int64_t{stackCapacity} + 1, sizeof(StackEntry)));
@@ -38,10 +39,10 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
     VM_DeleteProgram(vm);
     return nullptr;
   }
+  std::fill_n(vm->code + codeWords, qz::vm::kCodePadding, qz::vm::kCodePaddingWord);
   vm->stackCapacity = stackCapacity;
   program->codeWords = static_cast<uint32_t>(codeWords);
-  program->intCount = static_cast<uint32_t>(intCount);
-  program->floatCount = static_cast<uint32_t>(floatCount);
+  program->sizes = {static_cast<uint32_t>(intCount), static_cast<uint32_t>(floatCount)};
   program->stackCapacity = static_cast<uint32_t>(stackCapacity);
   return vm;
 }
@@ -49,7 +50,7 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
 QZ_API void VM_DeleteProgram(VmInstance* vm) {
   if (!vm) return;
   // The run state must not keep pointing into stores about to be freed.
-  if (CurrentRun.instance == vm) CurrentRun = {};
+  if (CurrentRun.instance == vm) CurrentRun = qz::vm::kNoRun;
   QZ_FreeMem(vm->code);
   QZ_FreeMem(vm->intVars);
   QZ_FreeMem(vm->floatVars);
@@ -66,19 +67,19 @@ QZ_API int32_t VM_PeekProgramMemory(VmInstance* vm, int32_t index) {
 }
 
 QZ_API void VM_PokeIntVariable(VmInstance* vm, int32_t index, int32_t value) {
-  if (static_cast<uint32_t>(index) < ProgramOf(vm).intCount) vm->intVars[index] = value;
+  if (static_cast<uint32_t>(index) < ProgramOf(vm).sizes.ints) vm->intVars[index] = value;
 }
 
 QZ_API int32_t VM_PeekIntVariable(VmInstance* vm, int32_t index) {
-  return static_cast<uint32_t>(index) < ProgramOf(vm).intCount ? vm->intVars[index] : 0;
+  return static_cast<uint32_t>(index) < ProgramOf(vm).sizes.ints ? vm->intVars[index] : 0;
 }
 
 QZ_API void VM_PokeFloatVariable(VmInstance* vm, int32_t index, float value) {
-  if (static_cast<uint32_t>(index) < ProgramOf(vm).floatCount) vm->floatVars[index] = value;
+  if (static_cast<uint32_t>(index) < ProgramOf(vm).sizes.floats) vm->floatVars[index] = value;
 }
 
 QZ_API float VM_PeekFloatVariable(VmInstance* vm, int32_t index) {
-  return static_cast<uint32_t>(index) < ProgramOf(vm).floatCount ? vm->floatVars[index] : 0.0f;
+  return static_cast<uint32_t>(index) < ProgramOf(vm).sizes.floats ? vm->floatVars[index] : 0.0f;
 }
 
 QZ_API int32_t VM_SetPC(VmInstance* vm, int32_t value) { return vm->pc = value; }

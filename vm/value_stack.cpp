@@ -15,7 +15,7 @@ template <class Operation>
 auto WithStack(VmInstance* vm, Operation operation) {
   ValueStack stack = StackOf(vm);
   auto result = operation(stack);
-  vm->stackCount = stack.count;
+  qz::vm::StoreCount(vm, stack);
   return result;
 }
 

@@ -40,7 +40,9 @@ class Loop {
     if (VM_GetLastExecutionState(vm_) != STATE_HOST_OPCODE ||
         VM_PeekProgramMemory(vm_, static_cast<int32_t>(result)) != kHostEnd)
       state.SkipWithError("the loop did not run to its end");
-    state.SetItemsProcessed(state.iterations() * kLoopCount);
+    // Seconds per loop iteration, shown as ns_per_iter (e.g. 4.2n).
+    state.counters["ns_per_iter"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLoopCount,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
 
  private:

@@ -180,6 +180,38 @@ TEST(Bounds, MalformedInstructionsAreHandedBackUntouched) {
   }
 }
 
+// Instructions cut short by the end of the code: each is handed back at its
+// own offset (after the INC in front of it), whether or not it would jump.
+TEST(Bounds, InstructionCutShortByTheEndIsHandedBack) {
+  const std::initializer_list<qz::test::Word> cut[] = {
+      {OP_ADD, I(0), I(1), TAG_INT},  // the last index missing
+      {OP_ADD_INT, 0, 1},
+      {OP_CMP_LT, F(0), F(1)},
+      {OP_MOVE, I(0), TAG_INT},
+      {OP_JUMP_ZERO_A, I(1)},         // would not jump: the target is still needed
+      {OP_NEXT, I(0), I(1)},
+      {OP_JUMP_PAST_LIMIT, I(0), I(1), I(2)},
+      {OP_PUSH, TAG_OTHER},
+      {OP_CALL, 1, 0, I(0)},
+      {OP_POP_VARS, 2, I(0)},
+  };
+  int line = 0;
+  for (const auto& listing : cut) {
+    std::vector<int32_t> words = {OP_INC, TAG_INT, 2};
+    const std::vector<int32_t> rest = qz::test::Flatten(listing);
+    words.insert(words.end(), rest.begin(), rest.end());
+    Program p(words);
+    p.SetInt(1, 1);
+    const auto r = p.Execute(0, 100);
+    EXPECT_EQ(r.state, STATE_HOST_OPCODE) << "listing " << line;
+    EXPECT_EQ(r.offset, 3) << "listing " << line;
+    EXPECT_EQ(p.Int(0), 0) << "listing " << line;
+    EXPECT_EQ(p.Int(2), 1) << "listing " << line;
+    EXPECT_EQ(p.StackSize(), 0) << "listing " << line;
+    ++line;
+  }
+}
+
 TEST(Bounds, RunningOffTheEndHandsBackThere) {
   Program p({OP_INC, I(0)});
   auto r = p.Execute(0, 10);

@@ -76,6 +76,9 @@ TEST(TypedArithmetic, DestinationPicksTheArithmetic) {
       {OP_DIV, Int(5), Flt(0.5f), 0, 10},                     // 0.5 truncates to a 0 divisor
       {OP_DIV, Int(INT32_MIN), Int(-1), INT32_MIN, 2147483648.0},
       {OP_DIV, Flt(1e30f), Flt(2.0f), 0, 5e29},               // out of int range: 2^63+ gives 0
+      {OP_DIV, Flt(1.0f), Flt(-0.0f), 0, 0},                   // two floats: a zero divisor too
+      {OP_DIV, Flt(1.0f), Flt(3.0f), 0, static_cast<float>(1.0 / 3.0)},
+      {OP_MUL, Flt(1.1f), Flt(1.1f), 1, static_cast<float>(double{1.1f} * double{1.1f})},
   };
   int line = 0;
   for (const Case& c : cases) RunTyped(c, line++);

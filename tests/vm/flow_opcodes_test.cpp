@@ -14,16 +14,6 @@ using qz::test::kHostEnd;
 using qz::test::Program;
 using qz::test::X;
 
-namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
-}  // namespace
-
 TEST(Move, ConvertsByTags) {
   Program p({OP_MOVE, F(0), I(0), OP_MOVE, F(1), I(1), OP_MOVE, I(2), F(2), OP_MOVE, F(3), F(2),
              OP_MOVE, X(4), I(0), OP_MOVE, I(3), I(0), kHostEnd});
@@ -40,13 +30,16 @@ TEST(Move, ConvertsByTags) {
 }
 
 TEST(Move, FloatToFloatCopiesTheBits) {
+  // The words are written and read in the store itself: on i386 a float
+  // passed or returned by value may go through the x87 unit, which quiets a
+  // signalling NaN on the way.
   Program p({OP_MOVE, F(1), F(0), kHostEnd});
   const uint32_t payload = 0x7FA00001;  // a signalling NaN keeps its payload
-  float nan;
-  std::memcpy(&nan, &payload, 4);
-  p.SetFloat(0, nan);
+  std::memcpy(&p.vm->floatVars[0], &payload, 4);
   p.Execute();
-  EXPECT_EQ(Bits(p.Float(1)), payload);
+  uint32_t copied;
+  std::memcpy(&copied, &p.vm->floatVars[1], 4);
+  EXPECT_EQ(copied, payload);
 }
 
 TEST(Jumps, GotoGosubAndReturn) {
@@ -336,5 +329,23 @@ TEST(VarLists, PopVarsConvertsByEntryKind) {
   p.Execute();
   EXPECT_EQ(p.Float(1), 7.0f);  // integer on top into a float
   EXPECT_EQ(p.Int(1), -2);      // then the float entry into an integer
+  EXPECT_EQ(p.StackSize(), 0);
+}
+
+TEST(Calls, OneArgumentOneResultInALoop) {
+  // for i0 = 1 to 3: i2 = f(i0) + ... where f(x) = x * 10; i3 sums the results.
+  //  0: CALL (i0), 1 result -> 23   6: POP_VARS i2   10: ADD_INT 3 2 3
+  // 14: NEXT i0 to i1 -> 0   20: host   (21, 22 unused)   23: POP_VARS i4
+  // 27: MUL_INT 4 5 4   31: RETURN_VALUES i4
+  Program p({OP_CALL, 1, 1, I(0), 23, OP_POP_VARS, 1, I(2), OP_ADD_INT, 3, 2, 3,
+             OP_NEXT, I(0), I(1), 0, kHostEnd, 0, 0, OP_POP_VARS, 1, I(4), OP_MUL_INT, 4, 5, 4,
+             OP_RETURN_VALUES, I(4)});
+  p.SetInt(0, 1);
+  p.SetInt(1, 3);
+  p.SetInt(5, 10);
+  const auto r = p.Execute();
+  EXPECT_EQ(r.offset, 20);
+  EXPECT_EQ(r.executed, 15);  // five counted opcodes a pass
+  EXPECT_EQ(p.Int(3), 60);
   EXPECT_EQ(p.StackSize(), 0);
 }

@@ -148,7 +148,7 @@ TEST(Stack, DeletingTheLastRunInstanceLeavesNoDanglingStores) {
 
 TEST(Stack, DamagedCountIsRefusedNotOverrun) {
   Program p({}, 1, 1, 2);
-  for (int32_t bad : {3, -1, INT32_MAX}) {
+  for (int32_t bad : {3, -1, INT32_MAX, INT32_MIN}) {
     p.vm->stackCount = bad;
     EXPECT_EQ(VM_Stack_Push_Address(p.vm, 1), bad);
     EXPECT_EQ(VM_Stack_Pop_INT(p.vm), 0);
