@@ -27,9 +27,11 @@ extern BankTableState BankTable;
 // 'a'-'z' mapped to 'A'-'Z', every other byte to itself; built at start-up.
 extern unsigned char UpperCaseTable[256];
 
-// The row of slot n, with or without storage; null outside the table.
+// The row of slot n, with or without storage; null outside the table. One
+// unsigned comparison turns away negative numbers and numbers past the table.
 inline BankEntry* SlotRow(int32_t bank) {
-  return bank >= 0 && bank < BankTable.slotCount ? &BankTable.rows[bank] : nullptr;
+  return static_cast<uint32_t>(bank) < static_cast<uint32_t>(BankTable.slotCount) ? BankTable.rows + bank
+                                                                                   : nullptr;
 }
 
 // The row of bank n when the bank exists, else null.

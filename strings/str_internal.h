@@ -33,29 +33,48 @@ inline int32_t StrHeaderSize(int32_t type) { return type == BANK_STRING_NUL ? 1 
 // Whether a bank type code is one of the three string layouts.
 inline bool IsStringType(int32_t type) { return type >= BANK_STRING && type <= BANK_STRING_NUL; }
 
+// A type 1 or 2 string as its row shows it: the length field says the
+// length, read within the bank when it was poked out of range.
+inline StrRef CountedStr(const BankEntry* row) {
+  StrRef s;
+  if (row->size < 5) return s;
+  auto* storage = static_cast<char*>(row->data);
+  s.type = row->type;
+  s.capacity = row->size - 5;
+  s.chars = storage + 4;
+  int32_t length;
+  std::memcpy(&length, storage, 4);
+  s.length = std::clamp(length, 0, s.capacity);
+  return s;
+}
+
+// A type 3 string as its row shows it: the length is found by a scan.
+inline StrRef NulStr(const BankEntry* row) {
+  StrRef s;
+  if (row->size < 1) return s;
+  s.type = BANK_STRING_NUL;
+  s.capacity = row->size - 1;
+  s.chars = static_cast<char*>(row->data);
+  const void* nul = std::memchr(s.chars, 0, static_cast<size_t>(s.capacity));
+  s.length = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - s.chars) : s.capacity;
+  return s;
+}
+
+// The row of a bank that holds storage, or null. Every string call starts
+// here, so one unsigned comparison turns away negative numbers and numbers
+// past the table alike.
+inline const BankEntry* StrRow(int32_t bank) {
+  if (static_cast<uint32_t>(bank) >= static_cast<uint32_t>(BankTable.slotCount)) return nullptr;
+  const BankEntry* row = BankTable.rows + bank;
+  return row->data ? row : nullptr;
+}
+
 // Every string call looks its banks up, so this reads the table row directly
 // and is inline.
 inline StrRef StrGet(int32_t bank) {
-  StrRef s;
-  const BankEntry* row = BankRow(bank);
-  if (!row || !IsStringType(row->type)) return s;
-  auto* storage = static_cast<char*>(row->data);
-  const int32_t header = StrHeaderSize(row->type);
-  if (row->size < header) return s;
-  s.type = row->type;
-  s.capacity = row->size - header;
-  if (s.type == BANK_STRING_NUL) {
-    s.chars = storage;
-    const void* nul = std::memchr(storage, 0, static_cast<size_t>(s.capacity));
-    s.length = nul ? static_cast<int32_t>(static_cast<const char*>(nul) - storage) : s.capacity;
-  } else {
-    s.chars = storage + 4;
-    int32_t length;
-    std::memcpy(&length, storage, 4);
-    // A length field poked out of range is read within the bank.
-    s.length = std::clamp(length, 0, s.capacity);
-  }
-  return s;
+  const BankEntry* row = StrRow(bank);
+  if (!row || !IsStringType(row->type)) return StrRef{};
+  return row->type == BANK_STRING_NUL ? NulStr(row) : CountedStr(row);
 }
 
 // Resizes to target (clamped to kMaxStrCapacity) and looks the string up
@@ -115,9 +134,42 @@ struct ByteSet {
   bool has(unsigned char c) const { return member[c]; }
 };
 
-// memmove that accepts a null pointer with nothing to move (an empty string's characters).
+// Copies a run of up to 16 bytes through two possibly overlapping words of
+// type Word: both are read before either is written, so overlapping ranges
+// come out as memmove leaves them.
+template <typename Word>
+inline void CopyTwoWords(char* to, const char* from, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof(Word));
+  std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &head, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+// memmove for runs past 16 bytes, out of line: beside such a copy the call
+// costs little, and the inline paths stay small.
+void CopyLongBytes(char* to, const char* from, size_t n);
+
+// memmove that accepts a null pointer with nothing to move (an empty string's
+// characters). Short runs, the common case of appends and fragments, are
+// copied inline instead of through a call, 8 to 16 bytes tested first.
 inline void CopyBytes(void* to, const void* from, int64_t n) {
-  if (n > 0) std::memmove(to, from, static_cast<size_t>(n));
+  auto* t = static_cast<char*>(to);
+  const auto* f = static_cast<const char*>(from);
+  const auto count = static_cast<uint64_t>(n);  // a negative n is past every range
+  if (count - 8 <= 8) {
+    CopyTwoWords<uint64_t>(t, f, count);
+  } else if (count - 4 <= 3) {
+    CopyTwoWords<uint32_t>(t, f, count);
+  } else if (count - 1 <= 2) {
+    // The first, the middle and the last byte, read before writing.
+    const char first = f[0], middle = f[count / 2], last = f[count - 1];
+    t[0] = first;
+    t[count / 2] = middle;
+    t[count - 1] = last;
+  } else if (n > 16) {
+    CopyLongBytes(t, f, count);
+  }
 }
 
 // ASCII case folding as the case-insensitive search uses it.

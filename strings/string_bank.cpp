@@ -33,6 +33,8 @@ bool PointsInto(const void* p, int32_t bank) {
 
 }  // namespace
 
+void CopyLongBytes(char* to, const char* from, size_t n) { std::memmove(to, from, n); }
+
 StrRef StrResize(int32_t bank, int64_t target, int64_t n) {
   VM_ResizeStr(bank, static_cast<int32_t>(std::clamp<int64_t>(target, 0, kMaxStrCapacity)));
   const StrRef s = StrGet(bank);

@@ -31,21 +31,36 @@ int Order(int32_t a, int32_t b) {
   return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
 }
 
+// Looks a bank up as a type 1 or 2 string whose length field lies within
+// its capacity, the strings the append path takes; false for anything else,
+// which that path leaves to StrGet and its reading of type 3 and of poked
+// lengths.
+bool CountedStrGet(int32_t bank, StrRef& s) {
+  const BankEntry* row = StrRow(bank);
+  if (!row || (row->type != BANK_STRING && row->type != BANK_STRING_HOST)) return false;
+  const int32_t capacity = row->size - 5;
+  if (capacity < 0) return false;
+  int32_t length;
+  std::memcpy(&length, row->data, 4);
+  if (static_cast<uint32_t>(length) > static_cast<uint32_t>(capacity)) return false;
+  s = {static_cast<char*>(row->data) + 4, length, capacity, row->type};
+  return true;
+}
+
 // The capacity an append grows to: half the new length more, 32 to 100000.
 int64_t AppendTarget(int64_t n) { return n + std::clamp<int64_t>(n / 2, 32, 100000); }
 
-}  // namespace
-
-extern "C" {
-
-QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second) {
+// Every case of VM_AddStrings: a destination that is not a string, growth,
+// type 3 and poked lengths, prepending, and a destination apart from both
+// operands.
+[[gnu::noinline]] int32_t AddStringsGeneral(int32_t destination, int32_t first, int32_t second) {
   const StrRef d0 = StrGet(destination);
   if (!d0.chars) return 0;
   // Banks other than the destination keep their storage while it is resized.
   const StrRef b = StrGet(second);
   if (destination == first) {
-    // s = s + t, the append the language repeats: only the second part is
-    // copied, after the end; the second part may be the destination itself.
+    // s = s + t: only the second part is copied, after the end; the second
+    // part may be the destination itself.
     const int64_t n = int64_t{d0.length} + b.length;
     if (n > kMaxStrCapacity) return d0.length;
     const StrRef d = StrGrow(destination, d0, d0.capacity <= n, AppendTarget(n), n);
@@ -70,6 +85,27 @@ QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second)
     CopyBytes(d.chars + a.length, b.chars, b.length);
   }
   return StrFinish(d, static_cast<int32_t>(n));
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second) {
+  // s = s + t with room for t, both with a length field: the append the
+  // language repeats, kept to two lookups, a room test and a copy with no
+  // call for short parts. The length is written first, so that the copy is
+  // the last step; t may be s itself, whose characters end where the copy
+  // starts. Growth, type 3 and every other case take the general path.
+  StrRef d, b;
+  if (destination == first && CountedStrGet(destination, d) && CountedStrGet(second, b) &&
+      d.capacity - d.length > b.length) {
+    const int32_t n = d.length + b.length;
+    StrWriteLength(d, n);
+    CopyBytes(d.chars + d.length, b.chars, b.length);
+    return n;
+  }
+  return AddStringsGeneral(destination, first, second);
 }
 
 QZ_API int32_t VM_CombineStrs(int32_t first, int32_t second) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -218,6 +219,16 @@ void StdInstring(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kTextSize));
 }
 
+// The C allocator raises its thresholds for handing memory back to the
+// system the first time it frees a large block, and trims the heap on every
+// free until then. Freeing one such block before any benchmark runs gives both
+// members of a pair the same allocator, whichever of them runs first.
+void SettleAllocator() {
+  void* block = std::malloc(3 * kTextSize);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 BENCHMARK(QzAppend)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StdAppend)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QzReplace)->Unit(benchmark::kMillisecond);
@@ -231,6 +242,7 @@ BENCHMARK(StdInstring)->ArgName("fold")->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
   VM_OpenMemoryManager(1024);
+  SettleAllocator();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

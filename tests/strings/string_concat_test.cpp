@@ -64,6 +64,61 @@ TEST(StringConcat, AddStringsGrowth) {
   EXPECT_EQ(Text(d).substr(49990), "0123456789");
 }
 
+// Every part length around the inline copy's word sizes, for each layout as
+// destination and as part, with room (the tuned append) and without (growth);
+// then the string appended to itself, and prepending, where the characters
+// move within the destination.
+TEST(StringConcat, AddStringsEachShortLength) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (int32_t k = 0; k <= 20; ++k) {
+    const std::string part = letters.substr(0, static_cast<size_t>(k));
+    for (int32_t destinationType : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL}) {
+      for (int32_t partType : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL}) {
+        for (int32_t room : {0, 40}) {
+          SCOPED_TRACE(testing::Message() << k << " types " << destinationType << "+" << partType << " room "
+                                          << room);
+          const int32_t d = HostStr(destinationType, "<>", 2 + room);
+          EXPECT_EQ(VM_AddStrings(d, d, HostStr(partType, part, k)), 2 + k);
+          EXPECT_EQ(Text(d), "<>" + part);
+          EXPECT_EQ(VM_StrFirstChrPtr(d)[2 + k], '\0');
+          EXPECT_EQ(VM_StrBufferSize(d), room > 0 ? 2 + room : 2 + k + 32);
+        }
+      }
+    }
+    SCOPED_TRACE(k);
+    const int32_t twice = Str(part, 2 * k + 1);
+    EXPECT_EQ(VM_AddStrings(twice, twice, twice), 2 * k);
+    EXPECT_EQ(Text(twice), part + part);
+    const int32_t prepended = Str(part, 40);
+    EXPECT_EQ(VM_AddStrings(prepended, Str("<>"), prepended), 2 + k);
+    EXPECT_EQ(Text(prepended), "<>" + part);
+  }
+}
+
+// A length field poked out of range, in the destination or in the part, is
+// read within its bank on the append too.
+TEST(StringConcat, AddStringsReadsPokedLengthsWithinTheBank) {
+  const auto poked = [](const std::string& text, int32_t capacity, int32_t length) {
+    const int32_t bank = Str(text, capacity);
+    std::memcpy(VM_StrPtr(bank), &length, 4);
+    return bank;
+  };
+  struct Case {
+    int32_t destination, part;
+    std::string result;
+  } cases[] = {
+      {poked("abc", 8, 1000), Str("xy"), std::string("abc\0\0\0\0\0xy", 10)},
+      {poked("abc", 8, -7), Str("xy"), "xy"},
+      {Str("ab", 20), poked("xyz", 3, 1000), "abxyz"},
+      {Str("ab", 20), poked("xyz", 3, -7), "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(VM_AddStrings(c.destination, c.destination, c.part), static_cast<int32_t>(c.result.size()));
+    EXPECT_EQ(Text(c.destination), c.result);
+  }
+}
+
 TEST(StringConcat, CombineAndClone) {
   EXPECT_EQ(VM_CombineStrs(Str(""), Plain()), 0);
   const int32_t c = VM_CombineStrs(Str("ab"), Str("x"));
