@@ -20,7 +20,10 @@ struct BlitGeometry {
   int64_t dx, dy, w, h;
 };
 
-bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY, BlitGeometry& g) {
+// Inlined: a Rect passed by value through a call stalls on store forwarding,
+// a tenth of the time of a 64 x 64 sprite.
+[[gnu::always_inline]] inline bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
+                                            BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   // The source rectangle stays inside the buffer's rows; a mirrored copy
   // loses the matching destination columns at the other end.
@@ -56,7 +59,7 @@ bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY, BlitGeomet
 
 // Whether the source rows read and the destination rows written share bytes
 // (a copy within one buffer).
-bool overlapping(const BlitGeometry& g) {
+[[gnu::always_inline]] inline bool overlapping(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   if (src.pitch < 0 || dst.pitch < 0) return false;
@@ -88,56 +91,69 @@ Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
   return Buffer{scratch.data(), pitch, src.format};
 }
 
-// h rows of n bytes, Bytes at a time inline: short rows (sprites) cost no
-// library call. The rows must not overlap.
+// h rows of n bytes, two vectors of Bytes per step inline (half the loop's
+// own work per byte of one): short rows (sprites) cost no library call,
+// and with stream (see streamsSource) the source of a large copy is fetched
+// past the caches. The rows must not overlap.
 template <int Bytes>
-[[gnu::always_inline]] inline void copyShortRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                                     int32_t sPitch, size_t n, int64_t h) {
+[[gnu::always_inline]] inline void copyRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                                int32_t sPitch, size_t n, int64_t h, bool stream) {
   using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
+  auto copy = [](uint8_t* to, const uint8_t* from) {
+    Vec v;
+    std::memcpy(&v, from, Bytes);
+    std::memcpy(to, &v, Bytes);
+  };
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
     if (n < Bytes) {
       std::memcpy(d, s, n);
       continue;
     }
-    Vec v;
     size_t i = 0;
-    for (; i + Bytes <= n; i += Bytes) {
-      std::memcpy(&v, s + i, Bytes);
-      std::memcpy(d + i, &v, Bytes);
+    for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
+      if (stream) prefetchStream(s + i);
+      Vec a, b;
+      std::memcpy(&a, s + i, Bytes);
+      std::memcpy(&b, s + i + Bytes, Bytes);
+      std::memcpy(d + i, &a, Bytes);
+      std::memcpy(d + i + Bytes, &b, Bytes);
     }
-    if (i < n) {
-      std::memcpy(&v, s + n - Bytes, Bytes);
-      std::memcpy(d + n - Bytes, &v, Bytes);
+    if (i + Bytes <= n) {
+      copy(d + i, s + i);
+      i += Bytes;
     }
+    if (i < n) copy(d + n - Bytes, s + n - Bytes);
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void copyShortRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                               int32_t sPitch, size_t n, int64_t h) {
-  copyShortRowsWith<32>(d, dPitch, s, sPitch, n, h);
+[[gnu::target("avx2")]] void copyRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
+                                          size_t n, int64_t h, bool stream) {
+  copyRowsWith<32>(d, dPitch, s, sPitch, n, h, stream);
 }
 #endif
 
-void copyShortRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h) {
+void copyRowsInline(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h,
+                    bool stream) {
 #if defined(__x86_64__) || defined(__i386__)
   if (haveAvx2()) {
-    copyShortRowsAvx2(d, dPitch, s, sPitch, n, h);
+    copyRowsAvx2(d, dPitch, s, sPitch, n, h, stream);
     return;
   }
 #endif
-  copyShortRowsWith<16>(d, dPitch, s, sPitch, n, h);
+  copyRowsWith<16>(d, dPitch, s, sPitch, n, h, stream);
 }
 
-// The hot case: same format, no ink, rows copied whole. Rows of separate
-// buffers are copied directly; within one buffer memmove, in the row order
-// that keeps an overlapping copy intact.
+// The hot case: same format, no ink, rows copied whole. Short rows and large
+// copies of separate buffers are copied inline; the rest with memmove, in
+// the row order that keeps an overlapping copy intact.
 void copyRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(bytesPerPixel(dst.format));
-  if (bytes <= 512 && !overlapping(g)) {
-    copyShortRows(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h);
+  const bool stream = streamsSource(int64_t(bytes), g.h);
+  if ((bytes <= 512 || stream) && !overlapping(g)) {
+    copyRowsInline(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }
   const bool upward = dst.at(g.dx, g.dy) > src.at(g.sx, g.sy);

@@ -65,28 +65,57 @@ inline void keyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
   }
 }
 
+// Whether a copy of h rows of rowBytes should stream its source past the
+// caches: when source and destination together pass what a last-level cache
+// of this kind of machine keeps (the size the system reports is not reliable
+// in virtual machines), the source would be evicted before its next use
+// anyway, and the caches are better left to the destination.
+inline bool streamsSource(int64_t rowBytes, int64_t h) {
+  constexpr int64_t kCacheBytes = int64_t(12) << 20;
+  return 2 * rowBytes * h > kCacheBytes;
+}
+
+// Asks for the source line 4 KiB past s (far enough to cover the memory's
+// latency), to be kept out of the caches. A prefetch past the end of the
+// buffer is harmless: it never faults. Always inlined: as a call, GCC takes
+// it for one without effect and drops it.
+[[gnu::always_inline]] inline void prefetchStream(const uint8_t* s) {
+  constexpr uintptr_t kAhead = 4096;
+  __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(s) + kAhead), 0, 0);
+}
+
 // Keyed copies a vector of Bytes bytes (8 to 16 pixels) at a time for 16-bit
-// and 32-bit formats. The select has no branch: keyed runs of any length and
-// scattered keyed pixels cost the same. d and s must not overlap.
+// and 32-bit formats; with stream a cache line per step, each prefetching a
+// source line further on (streamed lines stay out of the caches, which keep
+// the destination). The select has no branch: keyed runs of any length and
+// scattered keyed pixels cost the same, and branching around wholly keyed
+// lines costs more in mispredictions than the destination reads it saves.
+// d and s must not overlap.
 template <class P, int Bytes>
 [[gnu::always_inline]] inline void keyedRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                                 int32_t sPitch, int64_t w, int64_t h, uint32_t key) {
+                                                 int32_t sPitch, int64_t w, int64_t h, uint32_t key,
+                                                 bool stream) {
   using Word = typename P::Word;
   using Vec [[gnu::vector_size(Bytes)]] = Word;
-  constexpr int64_t kLanes = Bytes / sizeof(Word);
+  constexpr int64_t kLanes = Bytes / sizeof(Word), kLine = 64, kLinePixels = kLine / P::bytes;
   const Vec vkey = Vec{} + Word(key), vmask = Vec{} + Word(P::keyMask);
+  auto oneVector = [&](uint8_t* dp, const uint8_t* sp) {
+    Vec sv, dv;
+    std::memcpy(&sv, sp, Bytes);
+    std::memcpy(&dv, dp, Bytes);
+    const Vec keyed = Vec((sv & vmask) == vkey);
+    dv = (dv & keyed) | (sv & ~keyed);
+    std::memcpy(dp, &dv, Bytes);
+  };
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
     uint8_t* dp = d;
     const uint8_t* sp = s;
     int64_t n = w;
-    for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) {
-      Vec sv, dv;
-      std::memcpy(&sv, sp, Bytes);
-      std::memcpy(&dv, dp, Bytes);
-      const Vec keyed = Vec((sv & vmask) == vkey);
-      dv = (dv & keyed) | (sv & ~keyed);
-      std::memcpy(dp, &dv, Bytes);
+    for (; stream && n >= kLinePixels; n -= kLinePixels, dp += kLine, sp += kLine) {
+      prefetchStream(sp);
+      for (int i = 0; i < kLine; i += Bytes) oneVector(dp + i, sp + i);
     }
+    for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) oneVector(dp, sp);
     keyedTail<P>(dp, sp, n, key);
   }
 }
@@ -94,8 +123,9 @@ template <class P, int Bytes>
 #if defined(__x86_64__) || defined(__i386__)
 template <class P>
 [[gnu::target("avx2")]] void keyedRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                           int32_t sPitch, int64_t w, int64_t h, uint32_t key) {
-  keyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key);
+                                           int32_t sPitch, int64_t w, int64_t h, uint32_t key,
+                                           bool stream) {
+  keyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key, stream);
 }
 
 inline bool haveAvx2() {
@@ -110,13 +140,14 @@ template <class P>
 void keyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
   if constexpr (P::bytes == 2 || P::bytes == 4) {
+    const bool stream = streamsSource(w * P::bytes, h);
 #if defined(__x86_64__) || defined(__i386__)
     if (haveAvx2()) {
-      keyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key);
+      keyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key, stream);
       return;
     }
 #endif
-    keyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key);
+    keyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key, stream);
     return;
   }
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) keyedTail<P>(d, s, w, key);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs bench_raster once and prints, for each figure, how many times faster
 the raster library is than each peer measured in the same run (peer time /
-vgfx time: above 1 means ahead). Usage: ratios.py path/to/bench_raster [args]"""
+vgfx time: above 1 means ahead). With --benchmark_repetitions each time is the
+median of the repetitions. Usage: ratios.py path/to/bench_raster [args]"""
 import json
+import statistics
 import subprocess
 import sys
 
@@ -12,10 +14,20 @@ def main():
         sys.exit(__doc__)
     out = subprocess.run(sys.argv[1:] + ["--benchmark_format=json"], check=True,
                          capture_output=True, text=True).stdout
-    times = {}
+    runs, medians = {}, {}
     for b in json.loads(out)["benchmarks"]:
-        case, who = b["name"].rsplit("/", 1)
-        times.setdefault(case, {})[who] = b["real_time"]
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = b["real_time"]
+        else:
+            runs.setdefault(name, []).append(b["real_time"])
+    for name, ts in runs.items():
+        medians.setdefault(name, statistics.median(ts))
+    times = {}
+    for name, t in medians.items():
+        case, who = name.rsplit("/", 1)
+        times.setdefault(case, {})[who] = t
     for case, by in times.items():
         ours = by.get("vgfx")
         if ours is None:

@@ -120,6 +120,32 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
   }
 }
 
+// Frames large enough (source and destination over 12 MiB together) that
+// the copy streams its source past the caches: long rows at odd starts,
+// opaque and masked, still match a one-by-one copy.
+TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
+  for (int format : {1, 4}) {
+    const int w = 2001, h = 3400 / vt::bytesOf(format);
+    Canvas src(format, w + 1, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x <= w; ++x) src.set(x, y, (x + 3 * y) / 37 % 2 ? kKey : uint32_t(x * 0x10307 + y * 0x301));
+    src.asSource();
+    for (int mode : {0, 1}) {
+      Canvas dst(format, w + 2, h);
+      dst.fill(0x123456);
+      dst.bind();
+      VGFX_Blit(1, 0, w + 1, h, 2, 0, int32_t(kKey), mode);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w + 2; ++x) {
+          uint32_t want = vt::quantise(format, 0x123456);
+          if (x >= 2 && (mode == 0 || src.raw(x - 1, y) != vt::encode(format, kKey))) want = src.get(x - 1, y);
+          ASSERT_EQ(dst.get(x, y), want) << "format " << format << " mode " << mode << " at " << x << "," << y;
+        }
+      ASSERT_TRUE(dst.paddingIntact());
+    }
+  }
+}
+
 TEST(VgfxBlit, OverlappingCopiesWithinOneBufferReadTheOriginalPixels) {
   for (int mode : {0, 1})
     for (auto shift : {std::pair{1, 1}, std::pair{-1, -1}, std::pair{2, 0}, std::pair{0, -1}}) {
