@@ -21,8 +21,9 @@ using namespace qz::vm;
 
 namespace {
 
-constexpr uint32_t kFirstOpcode = OP_MOVE;
-constexpr uint32_t kOpcodeSpan = OP_DIV - OP_MOVE + 1;
+// The dispatch table is indexed by the opcode itself, from 0: the words below
+// the first opcode cost table space but save a subtraction per dispatch.
+constexpr uint32_t kOpcodeSpan = OP_DIV + 1;
 
 }  // namespace
 
@@ -36,10 +37,13 @@ constexpr uint32_t kOpcodeSpan = OP_DIV - OP_MOVE + 1;
 #define OPCODE(op) op_##op:
 // Kept to a few instructions so that the compiler copies it into every
 // handler (one indirect jump each, each predicted on its own); an opcode
-// outside the table is the host's.
+// outside the table is the host's. The empty asm makes ip opaque, so that a
+// handler advances it in place instead of keeping the old and the new
+// pointer in two registers.
 #define DISPATCH()                                                    \
   do {                                                                \
-    const uint32_t slot_ = static_cast<uint32_t>(*ip) - kFirstOpcode; \
+    __asm__("" : "+r"(ip));                                           \
+    const uint32_t slot_ = static_cast<uint32_t>(*ip);                \
     if (slot_ >= kOpcodeSpan) goto hand_back;                         \
     goto* jumpTable[slot_];                                           \
   } while (0)
@@ -75,7 +79,7 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   static const void* jumpTable[kOpcodeSpan];
   if (!jumpTable[0]) {
     for (const void*& entry : jumpTable) entry = &&hand_back;
-#define QZ_VM_TABLE_ENTRY(op) jumpTable[op - kFirstOpcode] = &&op_##op;
+#define QZ_VM_TABLE_ENTRY(op) jumpTable[op] = &&op_##op;
     QZ_VM_OPCODES(QZ_VM_TABLE_ENTRY)
 #undef QZ_VM_TABLE_ENTRY
   }
@@ -156,10 +160,10 @@ dispatch:
       int32_t value;
       CHECK(s.Read(ip[1], ip[2], value));
       CHECK_TARGET(ip[3]);
-      if (value == 0)
-        JUMP(ip[3]);
-      else
-        ip += 4;
+      // Laid out so that the taken jump needs no branch out and back.
+      const int32_t* const taken = base + ip[3];
+      ip += 4;
+      if (value == 0) ip = taken;
       COUNTED();
     }
 
@@ -245,7 +249,7 @@ dispatch:
 
     OPCODE(OP_CALL) {
       // n, result count, n argument pairs, target
-      CHECK(RunList(ip, 3, ip[1], program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA {
+      const auto call = [&](int32_t n) QZ_VM_INLINE_LAMBDA {
         const int32_t target = ip[3 + 2 * n];
         if (!ListInRange(s, ip + 3, n) || !TargetInCode(target, codeWords)) return false;
         ValueStack stack = StackOf(vm);
@@ -255,7 +259,11 @@ dispatch:
         StoreCount(vm, stack);
         JUMP(target);
         return true;
-      }));
+      };
+      // With one argument the target is the sixth word, inside the padding
+      // when the instruction is cut short, where it reads -1 and is refused:
+      // that case needs no length test.
+      CHECK(ip[1] == 1 ? call(1) : PairListFits(ip, 3, ip[1], program.codeEnd) && call(ip[1]));
       COUNTED();
     }
 
@@ -268,7 +276,7 @@ dispatch:
       int32_t offset;
       CHECK(ReturnOffset(vm, codeWords, frame.Below(1).value, offset));
       const int32_t results = frame.Below(0).value > 0 ? frame.Below(0).value : 0;
-      CHECK(RunList(ip, 0, results, program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA {
+      CHECK(RunList(s, ip, 0, results, program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA {
         if (!ListInRange(s, ip + 1, n)) return false;
         ValueStack stack = frame;
         stack.count -= 2;
@@ -294,17 +302,17 @@ dispatch:
       COUNTED();
     }
 
-#define QZ_VM_INLINE_LIST_OPCODE(op, transfer)                                      \
-  OPCODE(op) {                                                                      \
-    CHECK(RunList(ip, 1, ip[1], program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA { \
-      if (!ListInRange(s, ip + 2, n)) return false;                                 \
-      ValueStack stack = StackOf(vm);                                               \
-      transfer(stack, s, ip + 2, n);                                                \
-      StoreCount(vm, stack);                                                        \
-      ip += 2 + 2 * n;                                                              \
-      return true;                                                                  \
-    }));                                                                            \
-    COUNTED();                                                                      \
+#define QZ_VM_INLINE_LIST_OPCODE(op, transfer)                                           \
+  OPCODE(op) {                                                                           \
+    CHECK(RunList(s, ip, 1, ip[1], program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA { \
+      if (!ListInRange(s, ip + 2, n)) return false;                                      \
+      ValueStack stack = StackOf(vm);                                                    \
+      transfer(stack, s, ip + 2, n);                                                     \
+      StoreCount(vm, stack);                                                             \
+      ip += 2 + 2 * n;                                                                   \
+      return true;                                                                       \
+    }));                                                                                 \
+    COUNTED();                                                                           \
   }
 
     QZ_VM_INLINE_LIST_OPCODE(OP_POP_VARS, PopList)

@@ -20,6 +20,13 @@ QZ_VM_INLINE int32_t CommonTag(const int32_t* w) {
   return w[0] == TAG_FLOAT && w[2] == TAG_FLOAT && w[4] == TAG_FLOAT ? TAG_FLOAT : 0;
 }
 
+// Whether the three pairs at w are all integers, as the operands of the
+// integer-result opcodes nearly always are: that path is laid out straight.
+QZ_VM_INLINE bool AllInt(const int32_t* w) {
+  return __builtin_expect(w[0] == TAG_INT, 1) && __builtin_expect(w[2] == TAG_INT, 1) &&
+         __builtin_expect(w[4] == TAG_INT, 1);
+}
+
 // The destination's tag alone picks integer or float arithmetic. Float
 // operands are combined in double precision and rounded once to single; for
 // two singles that is exactly the single-precision operation (a double holds
@@ -53,7 +60,7 @@ QZ_VM_INLINE Evaluation Arithmetic(const Stores& s, const int32_t* w, IntOp intO
 // destination's tag.
 template <class T, class Op>
 QZ_VM_INLINE Evaluation IntResult(const Stores& s, const int32_t* w, Op op) {
-  if (CommonTag(w) == TAG_INT) {
+  if (AllInt(w)) {
     if (!s.IntInRange(w[1]) || !s.IntInRange(w[3]) || !s.IntInRange(w[5])) return kRefused;
     s.ints[w[1]] = op(FromInt<T>(s.ints[w[3]]), FromInt<T>(s.ints[w[5]]));
     return kOneStore;
@@ -92,11 +99,13 @@ QZ_VM_INLINE bool IntegerOnly(const Stores& s, const int32_t* w, IntOp op) {
 
 // An integer steps with wrap-around, a float is rounded to single after the step.
 QZ_VM_INLINE bool AddStep(const Stores& s, int32_t tag, int32_t index, int32_t step) {
-  if (!s.InRange(tag, index)) return false;
-  if (tag == TAG_INT)
+  if (__builtin_expect(tag == TAG_INT, 1)) {
+    if (!s.IntInRange(index)) return false;
     s.ints[index] = WrapAdd(s.ints[index], step);
-  else
+  } else {
+    if (!s.FloatInRange(index)) return false;
     s.floats[index] = static_cast<float>(static_cast<double>(s.floats[index]) + step);
+  }
   return true;
 }
 

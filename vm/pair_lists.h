@@ -11,13 +11,21 @@
 namespace qz::vm {
 
 // Whether an instruction at `at` with `fixedWords` operands and then `count`
-// pairs fits in the code, ending before `end`, and run(n) succeeds. run gets
-// n as the constant 1 for the usual one-pair list, so that case compiles to
-// straight-line code; other lengths take the loops.
+// pairs, the last of its words, fits in the code ending before `end`, and
+// run(n) succeeds. run gets n as the constant 1 for the usual one-pair list,
+// so that case compiles to straight-line code; other lengths take the loops.
+// A one-pair list whose pair names a store word in range lies in the code
+// (past its end the index would read the padding's -1), so only a pair of
+// another tag takes the length test.
 template <class Run>
-QZ_VM_INLINE bool RunList(const int32_t* at, int32_t fixedWords, int32_t count, const int32_t* end, Run run) {
-  if (count == 1) return PairListFits(at, fixedWords, 1, end) && run(1);
-  return PairListFits(at, fixedWords, count, end) && run(count);
+QZ_VM_INLINE bool RunList(const Stores& s, const int32_t* at, int32_t fixedWords, int32_t count,
+                          const int32_t* end, Run run) {
+  if (count != 1) return PairListFits(at, fixedWords, count, end) && run(count);
+  const int32_t tag = at[fixedWords + 1], index = at[fixedWords + 2];
+  const bool fits = tag == TAG_INT     ? s.IntInRange(index)
+                    : tag == TAG_FLOAT ? s.FloatInRange(index)
+                                       : PairListFits(at, fixedWords, 1, end);
+  return fits && run(1);
 }
 
 QZ_VM_INLINE bool ListInRange(const Stores& s, const int32_t* pairs, int32_t count) {
@@ -36,12 +44,15 @@ QZ_VM_INLINE void PushList(ValueStack& stack, const Stores& s, const int32_t* pa
 QZ_VM_INLINE void PopList(ValueStack& stack, const Stores& s, const int32_t* pairs, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t tag = pairs[2 * i], index = pairs[2 * i + 1];
-    if (!NamesStoreWord(tag)) continue;
-    const int32_t kind = stack.TopKind();
-    if (kind == ENTRY_INT)
-      s.StoreInt(tag, index, stack.PopInt());
-    else if (kind == ENTRY_FLOAT)
-      s.StoreFloat(tag, index, stack.PopFloat());
+    if (!NamesStoreWord(tag) || !stack.HasTop()) continue;
+    const StackEntry& top = stack.Below(0);
+    if (top.kind == ENTRY_INT)
+      s.StoreInt(tag, index, top.value);
+    else if (top.kind == ENTRY_FLOAT)
+      s.StoreFloat(tag, index, static_cast<float>(top.value));
+    else
+      continue;
+    --stack.count;
   }
 }
 

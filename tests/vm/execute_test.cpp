@@ -194,6 +194,9 @@ TEST(Bounds, InstructionCutShortByTheEndIsHandedBack) {
       {OP_PUSH, TAG_OTHER},
       {OP_CALL, 1, 0, I(0)},
       {OP_POP_VARS, 2, I(0)},
+      {OP_POP_VARS, 1, TAG_INT},      // one pair, its index missing
+      {OP_PUSH_VARS, 1, TAG_OTHER},   // a tag that names no store
+      {OP_CALL, 1},
   };
   int line = 0;
   for (const auto& listing : cut) {
@@ -253,6 +256,18 @@ TEST(Bounds, PoppedReturnPositionOutsideTheCodeIsHandedBack) {
     VM_Stack_Push_Address(p.vm, VM_CodePosition(p.vm, 1) + 1);
     EXPECT_EQ(p.Execute(0, 10).state, STATE_HOST_OPCODE);
     EXPECT_EQ(p.StackSize(), 1);
+  }
+}
+
+TEST(Bounds, ResultListCutShortIsHandedBack) {
+  for (const int32_t tag : {TAG_INT, TAG_FLOAT, TAG_OTHER}) {
+    Program p({OP_RETURN_VALUES, tag});
+    VM_Stack_Push_Address(p.vm, VM_CodePosition(p.vm, 0));
+    VM_Stack_Push_Address(p.vm, 1);  // one result
+    const auto r = p.Execute(0, 10);
+    EXPECT_EQ(r.offset, 0) << tag;
+    EXPECT_EQ(r.state, STATE_HOST_OPCODE) << tag;
+    EXPECT_EQ(p.StackSize(), 2) << tag;
   }
 }
 
