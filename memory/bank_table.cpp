@@ -56,6 +56,13 @@ bool GrowBankTable(int32_t newCount) {
 // Reference counts saturate rather than wrap.
 int32_t CountDown(int32_t count) { return count == INT32_MIN ? count : count - 1; }
 
+// A field of an existing bank's row; zero (null) when the bank does not exist.
+template <class T>
+T RowField(int32_t bank, T BankEntry::*field) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->*field : T{};
+}
+
 void Release(int32_t bank, BankEntry* row) {
   QZ_FreeMem(row->data);
   LinkList_FreeItem(BankTable.allocator, bank);
@@ -171,29 +178,10 @@ QZ_API int32_t VM_UsedBankQuantity(void) {
 
 QZ_API int32_t VM_BankExist(int32_t bank) { return BankRow(bank) ? 1 : 0; }
 
-QZ_API void* VM_BankPtr(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
-  return row ? row->data : nullptr;
-}
-
-QZ_API int32_t VM_BankSize(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
-  return row ? row->size : 0;
-}
-
-QZ_API int32_t VM_BankType(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
-  return row ? row->type : 0;
-}
-
-QZ_API int32_t VM_BankStructure(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
-  return row ? row->structure : 0;
-}
-
-QZ_API int32_t VM_BankRef(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
-  return row ? row->refCount : 0;
-}
+QZ_API void* VM_BankPtr(int32_t bank) { return RowField(bank, &BankEntry::data); }
+QZ_API int32_t VM_BankSize(int32_t bank) { return RowField(bank, &BankEntry::size); }
+QZ_API int32_t VM_BankType(int32_t bank) { return RowField(bank, &BankEntry::type); }
+QZ_API int32_t VM_BankStructure(int32_t bank) { return RowField(bank, &BankEntry::structure); }
+QZ_API int32_t VM_BankRef(int32_t bank) { return RowField(bank, &BankEntry::refCount); }
 
 }  // extern "C"

@@ -33,10 +33,10 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  uint32_t pixel = F::Encode(rgb);
+  uint32_t pixel = F::pack(rgb);
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = d.pixels + int64_t(y) * d.pitch + int64_t(r.left) * F::kBytes;
-    for (int32_t x = r.left; x < r.right; ++x, p += F::kBytes) F::Store(p, pixel);
+    uint8_t* p = d.pixels + int64_t(y) * d.pitch + int64_t(r.left) * F::bytes;
+    for (int32_t x = r.left; x < r.right; ++x, p += F::bytes) F::store(p, pixel);
   }
 }
 
@@ -50,16 +50,16 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
   for (int64_t y = 0; y < dh; ++y) {
     int64_t sy = s.top + (2 * y + 1) * sh / (2 * dh);
     const uint8_t* srow = src.base + sy * src.pitch;
-    uint8_t* drow = d.pixels + (r.top + y) * d.pitch + int64_t(r.left) * D::kBytes;
+    uint8_t* drow = d.pixels + (r.top + y) * d.pitch + int64_t(r.left) * D::bytes;
     if (kSame && !key && sw == dw) {
-      std::memcpy(drow, srow + s.left * S::kBytes, size_t(dw * S::kBytes));
+      std::memcpy(drow, srow + s.left * S::bytes, size_t(dw * S::bytes));
       continue;
     }
     for (int64_t x = 0; x < dw; ++x) {
       int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
-      uint32_t v = S::Load(srow + sx * S::kBytes);
-      if (key && (v & S::kMask) == *key) continue;
-      D::Store(drow + x * D::kBytes, kSame ? v : D::Encode(S::Decode(v)));
+      uint32_t v = S::load(srow + sx * S::bytes);
+      if (key && (v & S::keyMask) == *key) continue;
+      D::store(drow + x * D::bytes, kSame ? v : D::pack(S::unpack(v)));
     }
   }
 }

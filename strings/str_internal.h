@@ -60,19 +60,10 @@ inline StrRef NulStr(const BankEntry* row) {
   return s;
 }
 
-// The row of a bank that holds storage, or null. Every string call starts
-// here, so one unsigned comparison turns away negative numbers and numbers
-// past the table alike.
-inline const BankEntry* StrRow(int32_t bank) {
-  if (static_cast<uint32_t>(bank) >= static_cast<uint32_t>(BankTable.slotCount)) return nullptr;
-  const BankEntry* row = BankTable.rows + bank;
-  return row->data ? row : nullptr;
-}
-
 // Every string call looks its banks up, so this reads the table row directly
 // and is inline.
 inline StrRef StrGet(int32_t bank) {
-  const BankEntry* row = StrRow(bank);
+  const BankEntry* row = BankRow(bank);
   if (!row || !IsStringType(row->type)) return StrRef{};
   return row->type == BANK_STRING_NUL ? NulStr(row) : CountedStr(row);
 }

@@ -36,7 +36,7 @@ int Order(int32_t a, int32_t b) {
 // which that path leaves to StrGet and its reading of type 3 and of poked
 // lengths.
 bool CountedStrGet(int32_t bank, StrRef& s) {
-  const BankEntry* row = StrRow(bank);
+  const BankEntry* row = BankRow(bank);
   if (!row || (row->type != BANK_STRING && row->type != BANK_STRING_HOST)) return false;
   const int32_t capacity = row->size - 5;
   if (capacity < 0) return false;

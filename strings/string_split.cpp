@@ -83,6 +83,16 @@ int32_t FragmentInto(StrChars f, int32_t destination) {
   return VM_PeekMemToStr(destination, f.chars, f.length);
 }
 
+// A fragment read as a number through the scratch string; 0 for a missing one.
+template <class T>
+T FragmentValue(int32_t index, T (*read)(int32_t)) {
+  const StrChars f = Fragment(index);
+  if (!f.chars) return T{};
+  const int32_t scratch = ScratchStr(kScratchFragmentCapacity);
+  FragmentInto(f, scratch);
+  return read(scratch);
+}
+
 }  // namespace
 
 extern "C" {
@@ -103,19 +113,7 @@ QZ_API int32_t VM_StrSplit_FragStr(int32_t index, int32_t destination) {
   return FragmentInto(Fragment(index), destination);
 }
 
-QZ_API int32_t VM_StrSplit_FragValL(int32_t index) {
-  const StrChars f = Fragment(index);
-  if (!f.chars) return 0;
-  const int32_t scratch = ScratchStr(kScratchFragmentCapacity);
-  FragmentInto(f, scratch);
-  return VM_StrValL(scratch);
-}
+QZ_API int32_t VM_StrSplit_FragValL(int32_t index) { return FragmentValue(index, VM_StrValL); }
 
-QZ_API float VM_StrSplit_FragValF(int32_t index) {
-  const StrChars f = Fragment(index);
-  if (!f.chars) return 0.0f;
-  const int32_t scratch = ScratchStr(kScratchFragmentCapacity);
-  FragmentInto(f, scratch);
-  return VM_StrValF(scratch);
-}
+QZ_API float VM_StrSplit_FragValF(int32_t index) { return FragmentValue(index, VM_StrValF); }
 }
