@@ -1,6 +1,7 @@
 // Pixel formats of the software display (the raster library's codes 1 to 4)
 // and a dispatcher that runs a template once per format.
-#pragma once
+#ifndef QZ_PLATFORM_PIXEL_FORMAT_H
+#define QZ_PLATFORM_PIXEL_FORMAT_H
 
 #include "qz_platform.h"
 #include "vgfx/pixel_format.h"
@@ -24,3 +25,5 @@ bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out);
 QzPixelFormat PixelFormatOf(Format format);
 
 }  // namespace qz::platform
+
+#endif

@@ -1,5 +1,5 @@
 // Presenting a surface headless: its pixels as an 8-bit RGB PNG file.
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 #include <png.h>
 

@@ -1,6 +1,7 @@
-#include "software_surface.h"
+// The software surface's operations: locking, colour keys and release of its pixels in RAM.
+#include "platform/software_surface.h"
 
-#include "software_display.h"
+#include "platform/software_display.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Copies and fills between software surfaces: nearest-neighbour stretching,
 // source colour keys and conversion between pixel formats.
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 #include <new>
 #include <type_traits>

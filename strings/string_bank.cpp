@@ -4,6 +4,10 @@
 
 #include "strings/str_internal.h"
 
+using namespace qz::memory;
+
+namespace qz::strings {
+
 namespace {
 
 // Front to back, as a byte loop would copy; only an overlap with the
@@ -128,6 +132,10 @@ int32_t ScratchStr(int32_t firstCapacity) {
   if (!StrGet(scratch).chars) scratch = -1;
   return scratch;
 }
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 // ---- Exported string bank functions ----
 

@@ -4,6 +4,8 @@
 
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kMaxMatches = 65536;
@@ -151,6 +153,10 @@ int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet
     if (set.has(t[i])) return i;
   return -1;
 }
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

@@ -1,6 +1,8 @@
 // Split: fragments of the most recent split, read back as strings and values.
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kMaxDelimiters = 65536;
@@ -94,6 +96,10 @@ T FragmentValue(int32_t index, T (*read)(int32_t)) {
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

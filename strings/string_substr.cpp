@@ -3,6 +3,8 @@
 
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 // The destination becomes count characters of the source from 0-based start
@@ -37,6 +39,10 @@ void Trim(int32_t source, int32_t set, int32_t destination, bool left, bool righ
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

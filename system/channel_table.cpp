@@ -6,6 +6,8 @@
 
 #include <unordered_map>
 
+namespace qz::system {
+
 namespace {
 
 struct ChannelTable {
@@ -86,3 +88,5 @@ int32_t CloseChannel(int32_t handle) {
   Table().open.erase(handle);
   return result;
 }
+
+}  // namespace qz::system

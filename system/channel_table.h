@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace qz::system {
+
 class Channel {
  public:
   explicit Channel(FILE* stream) : stream_(stream) {}
@@ -55,5 +57,7 @@ auto AtPosition(Channel& channel, int32_t position, Transfer transfer) {
   channel.Seek(saved);
   return result;
 }
+
+}  // namespace qz::system
 
 #endif

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace rb {
+namespace qz::bench {
 
 // Format codes of the raster library benchmarked: 1 (5-6-5) and 4 (32-bit).
 inline int bytesOf(int format) { return format == 1 ? 2 : 4; }
@@ -121,6 +121,6 @@ inline void countBytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-}  // namespace rb
+}  // namespace qz::bench
 
 #endif

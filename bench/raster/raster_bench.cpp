@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "frames.h"
+#include "bench/raster/frames.h"
 #include "qz_vgfx.h"
 
-namespace {
+using namespace qz::bench;
 
-using namespace rb;
+namespace {
 
 void target(Picture& p) {
   VGFX_SetBuffer(p.bytes.data(), p.pitch, p.format);

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "frames.h"
+#include "bench/raster/frames.h"
+
+using namespace qz::bench;
 
 namespace {
-
-using namespace rb;
 
 Uint32 sdlFormat(int format) { return format == 1 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
 

@@ -1,9 +1,9 @@
 // Blits: opaque and masked, across formats, clipped, overlapping, and BlitFX.
 #include <gtest/gtest.h>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -35,8 +35,8 @@ void expectBlit(Canvas& dst, int srcFormat, const Placement& p, bool masked, uin
       uint32_t want = background;
       const bool fromSource = dst.inView(dx, dy) && sx >= p.left && sx < p.right && sy >= p.top &&
                               sy < p.bottom && sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
-      if (fromSource && !(masked && vt::encode(srcFormat, spriteColour(sx, sy)) == vt::encode(srcFormat, kKey)))
-        want = vt::quantise(dst.format, vt::quantise(srcFormat, spriteColour(sx, sy)));
+      if (fromSource && !(masked && qz::test::encode(srcFormat, spriteColour(sx, sy)) == qz::test::encode(srcFormat, kKey)))
+        want = qz::test::quantise(dst.format, qz::test::quantise(srcFormat, spriteColour(sx, sy)));
       ASSERT_EQ(dst.get(dx, dy), want)
           << "at " << dx << "," << dy << " formats " << srcFormat << "->" << dst.format;
     }
@@ -58,7 +58,7 @@ TEST(VgfxBlit, OpaqueAndMaskedBetweenFormatsOfTheSameCodeWithClipping) {
         dst.fill(0x204080);
         dst.bind();
         VGFX_Blit(p.left, p.top, p.right, p.bottom, p.x, p.y, int32_t(kKey), mode);
-        expectBlit(dst, format, p, mode == 1, vt::quantise(format, 0x204080));
+        expectBlit(dst, format, p, mode == 1, qz::test::quantise(format, 0x204080));
       }
 }
 
@@ -96,7 +96,7 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
       }
     const uint32_t spare = format == 2 ? 0x8000 : format >= 4 ? 0xAB000000 : 0;
     src.setRaw(4, 1, src.raw(4, 1) | spare);
-    src.setRaw(9, 1, vt::encode(format, kKey) | spare);
+    src.setRaw(9, 1, qz::test::encode(format, kKey) | spare);
     src.asSource();
     for (int mode : {0, 1})
       for (int len = 1; len <= w; ++len) {
@@ -106,11 +106,11 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
         VGFX_Blit(3, 0, 3 + len, h, 1, 0, int32_t(kKey), mode);
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w + 4; ++x) {
-            uint32_t want = vt::quantise(format, 0x123456);
+            uint32_t want = qz::test::quantise(format, 0x123456);
             if (x >= 1 && x < 1 + len) {
               const int sx = x - 1 + 3;
               const uint32_t unused = format == 2 ? 0x7FFF : 0xFFFFFF;
-              if (mode == 0 || (src.raw(sx, y) & unused) != vt::encode(format, kKey)) want = src.get(sx, y);
+              if (mode == 0 || (src.raw(sx, y) & unused) != qz::test::encode(format, kKey)) want = src.get(sx, y);
             }
             ASSERT_EQ(dst.get(x, y), want)
                 << "format " << format << " mode " << mode << " length " << len << " at " << x << "," << y;
@@ -125,7 +125,7 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
 // opaque and masked, still match a one-by-one copy.
 TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
   for (int format : {1, 4}) {
-    const int w = 2001, h = 3400 / vt::bytesOf(format);
+    const int w = 2001, h = 3400 / qz::test::bytesOf(format);
     Canvas src(format, w + 1, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x <= w; ++x) src.set(x, y, (x + 3 * y) / 37 % 2 ? kKey : uint32_t(x * 0x10307 + y * 0x301));
@@ -137,8 +137,8 @@ TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
       VGFX_Blit(1, 0, w + 1, h, 2, 0, int32_t(kKey), mode);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w + 2; ++x) {
-          uint32_t want = vt::quantise(format, 0x123456);
-          if (x >= 2 && (mode == 0 || src.raw(x - 1, y) != vt::encode(format, kKey))) want = src.get(x - 1, y);
+          uint32_t want = qz::test::quantise(format, 0x123456);
+          if (x >= 2 && (mode == 0 || src.raw(x - 1, y) != qz::test::encode(format, kKey))) want = src.get(x - 1, y);
           ASSERT_EQ(dst.get(x, y), want) << "format " << format << " mode " << mode << " at " << x << "," << y;
         }
       ASSERT_TRUE(dst.paddingIntact());

@@ -10,7 +10,7 @@
 
 #include "qz_vgfx.h"
 
-namespace vt {
+namespace qz::test {
 
 inline int bytesOf(int format) { return format <= 2 ? 2 : format == 3 ? 3 : 4; }
 
@@ -86,6 +86,6 @@ struct Canvas {
   }
 };
 
-}  // namespace vt
+}  // namespace qz::test
 
 #endif

@@ -1,9 +1,9 @@
 // Fade, grey scale, phong map, light and mirror over a rectangle.
 #include <gtest/gtest.h>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(VgfxEffects, FadeAndGreyScaleChangeOnlyTheRectangleInsideTheViewport) {
       for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
           const bool in = x >= 1 && x < 5 && y >= 1 && y < 4;
-          const uint32_t want = in ? vt::quantise(format, scale(before.get(x, y), std::min(level, 255))) : before.get(x, y);
+          const uint32_t want = in ? qz::test::quantise(format, scale(before.get(x, y), std::min(level, 255))) : before.get(x, y);
           ASSERT_EQ(cv.get(x, y), want) << format << " level " << level << " at " << x << "," << y;
         }
     }
@@ -43,7 +43,7 @@ TEST(VgfxEffects, FadeAndGreyScaleChangeOnlyTheRectangleInsideTheViewport) {
       for (int x = 0; x < 6; ++x) {
         const uint32_t c = before.get(x, y);
         const uint32_t g = ((c >> 16 & 255) * 77 + (c >> 8 & 255) * 150 + (c & 255) * 29) / 256;
-        ASSERT_EQ(cv.get(x, y), vt::quantise(format, g * 0x010101));
+        ASSERT_EQ(cv.get(x, y), qz::test::quantise(format, g * 0x010101));
       }
   }
   VGFX_FillRect_Fade(nullptr, 0);  // a null rectangle does nothing

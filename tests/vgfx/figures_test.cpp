@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -94,11 +94,11 @@ TEST(VgfxFigures, ShadeBoxPutsEachCornerColourOnItsCornerPixel) {
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 7; ++x) {
         const bool in = x >= 1 && x < 6 && y >= 1 && y < 5;
-        const uint32_t want = in ? vt::quantise(format, shadeReference(corner, x - 1, y - 1, 5, 4)) : 0;
+        const uint32_t want = in ? qz::test::quantise(format, shadeReference(corner, x - 1, y - 1, 5, 4)) : 0;
         ASSERT_EQ(cv.get(x, y), want) << format << " at " << x << "," << y;
       }
-    EXPECT_EQ(cv.get(1, 1), vt::quantise(format, corner[0]));
-    EXPECT_EQ(cv.get(5, 4), vt::quantise(format, corner[2]));
+    EXPECT_EQ(cv.get(1, 1), qz::test::quantise(format, corner[0]));
+    EXPECT_EQ(cv.get(5, 4), qz::test::quantise(format, corner[2]));
   }
   Canvas cv(4, 7, 6, 1);
   EXPECT_EQ(VGFX_ShadeBox(-100, 2, 0, 4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF), 0);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(VgfxPixels, InksCombineChannelByChannelInEveryFormat) {
           cv.set(0, 0, d);
           VGFX_FastDot(0, 0, int32_t(s), ink << 4 | 1);
           const int effective = ink == 7 ? 0 : ink;  // undefined inks replace
-          const uint32_t want = vt::quantise(format, inkReference(effective, vt::quantise(format, d), s));
+          const uint32_t want = qz::test::quantise(format, inkReference(effective, qz::test::quantise(format, d), s));
           EXPECT_EQ(cv.get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
         }
 }
@@ -80,7 +80,7 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
     }
     EXPECT_EQ(VGFX_Dot(4, 3, 0xFFFFFF), 1);  // the last pixel inside
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.raw(x, y), x == 4 && y == 3 ? vt::encode(format, 0xFFFFFF) : 0u);
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.raw(x, y), x == 4 && y == 3 ? qz::test::encode(format, 0xFFFFFF) : 0u);
     EXPECT_TRUE(cv.paddingIntact());
   }
   VGFX_SetBuffer(nullptr, 0, 4);
@@ -137,7 +137,7 @@ TEST(VgfxPixels, PeekPixelStripReadsColoursIntoColumnIndexesCutToTheViewport) {
   std::fill(std::begin(row), std::end(row), -7);
   EXPECT_EQ(VGFX_PeekPixelStrip(-3, 10, 1, row), 4);
   for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(vt::quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
+    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(qz::test::quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
   EXPECT_EQ(VGFX_PeekPixelStrip(0, 6, 0, row), 0);  // row outside
   EXPECT_EQ(VGFX_PeekPixelStrip(4, 2, 1, row), 0);  // empty range
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
