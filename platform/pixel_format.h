@@ -15,10 +15,10 @@ enum class Format : int32_t { Rgb565 = 1, Rgb555 = 2, Rgb888 = 3, Xrgb8888 = 4 }
 // here agree with what the raster library draws and reads, pixel for pixel.
 template <class Fn>
 void WithFormat(Format format, Fn&& fn) {
-  vgfx::withFormat(static_cast<int32_t>(format), fn);
+  vgfx::WithFormat(static_cast<int32_t>(format), fn);
 }
 
-inline int BytesPerPixel(Format format) { return vgfx::bytesPerPixel(static_cast<int32_t>(format)); }
+inline int BytesPerPixel(Format format) { return vgfx::BytesPerPixel(static_cast<int32_t>(format)); }
 
 // The format described by a pixel format record, if the display supports it.
 bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out);

@@ -124,7 +124,7 @@ struct ByteSet {
   int32_t distinct = 0;           // how many byte values are members
   unsigned char few[kFew] = {};   // the members when there are at most kFew, padded with the first
   explicit ByteSet(int32_t setBank);
-  bool has(unsigned char c) const { return member[c]; }
+  bool Has(unsigned char c) const { return member[c]; }
 };
 
 // Copies a run of up to 16 bytes through two possibly overlapping words of
@@ -183,9 +183,9 @@ struct ScratchBank {
   void* storage = nullptr;
   int32_t size = 0;
   // Returns the storage, making the bank when needed; null on failure.
-  void* get(int32_t firstSize);
+  void* Get(int32_t firstSize);
   // Resizes (keeping the contents) and returns the new storage, or null.
-  void* resize(int32_t newSize);
+  void* Resize(int32_t newSize);
 };
 
 }  // namespace qz::strings

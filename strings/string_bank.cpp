@@ -83,7 +83,7 @@ ByteSet::ByteSet(int32_t setBank) {
   empty = s.length == 0;
 }
 
-void* ScratchBank::get(int32_t firstSize) {
+void* ScratchBank::Get(int32_t firstSize) {
   if (bank > 0 && storage && VM_BankPtr(bank) == storage && VM_BankSize(bank) == size) return storage;
   bank = VM_Alloc(firstSize);
   storage = VM_BankPtr(bank);
@@ -92,7 +92,7 @@ void* ScratchBank::get(int32_t firstSize) {
   return storage;
 }
 
-void* ScratchBank::resize(int32_t newSize) {
+void* ScratchBank::Resize(int32_t newSize) {
   VM_Resize(bank, newSize);
   storage = VM_BankPtr(bank);
   size = VM_BankSize(bank);

@@ -25,7 +25,7 @@ class Channel {
   // The stream's end-of-file indicator (set by a read that hit the end, cleared by a seek).
   bool EndIndicator() const { return std::feof(stream_) != 0; }
 
-  FILE* stream() const { return stream_; }
+  FILE* Stream() const { return stream_; }
 
  private:
   enum class Direction { None, Reading, Writing };
