@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "qz_vgfx.h"
-#include "tests/memory/recording_raster/recorder_log.h"
+#include "tests/gfx/recording_raster/recorder_log.h"
 
 using namespace qz::test;
 
