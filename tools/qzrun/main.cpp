@@ -3,6 +3,7 @@
 #include "assembler.h"
 #include "host.h"
 #include "instruction_set.h"
+#include "opcode_reference.h"
 
 #include <charconv>
 #include <cstdio>
@@ -26,6 +27,8 @@ void PrintHelp() {
       "  --budget N       counted opcodes per VM_Execute call (default 100000)\n"
       "  --stack N        value stack entries (default 1024)\n"
       "  --dump           print the assembled code words instead of running\n"
+      "  --list-ops       list every opcode with its operands and effect\n"
+      "                   (--list-ops=markdown: the text of docs/opcodes.md)\n"
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
@@ -74,6 +77,9 @@ int main(int argc, char** argv) {
     const bool hasValue = k + 1 < argc;
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       PrintHelp();
+      return 0;
+    } else if (!std::strcmp(arg, "--list-ops") || !std::strcmp(arg, "--list-ops=markdown")) {
+      (arg[10] ? qzrun::PrintOpcodeReference : qzrun::PrintOpcodeList)(stdout);
       return 0;
     } else if (!std::strcmp(arg, "--stats")) {
       stats = true;
