@@ -1,6 +1,6 @@
 // qzrun's instruction table: the library's opcodes, from its opcode table, and
 // qzrun's own host opcodes.
-#include "instruction_set.h"
+#include "tools/qzrun/instruction_set.h"
 
 #include "qz_vm.h"
 
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <iterator>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // qzrun's operand signature of a library opcode: the kinds of its operand
@@ -65,4 +65,4 @@ const Instruction* FindOpcode(int32_t opcode) {
 
 InstructionTable AllInstructions() { return {std::begin(kInstructions), std::end(kInstructions)}; }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,14 +1,14 @@
 // The opcode reference made from the instruction table: qzrun --list-ops and
 // docs/opcodes.md.
-#include "opcode_reference.h"
+#include "tools/qzrun/opcode_reference.h"
 
-#include "instruction_set.h"
+#include "tools/qzrun/instruction_set.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // One operand of a library opcode's row, "name:kind" or "name:*kind".
@@ -192,4 +192,4 @@ void PrintOpcodeReference(std::FILE* out) {
   }
 }
 
-} // namespace qzrun
+} // namespace qz::qzrun
