@@ -1,7 +1,8 @@
-#include "assembler.h"
+// qzrun's assembler: tokens, numbers and variables parsed line by line into code words.
+#include "tools/qzrun/assembler.h"
 
-#include "instruction_set.h"
-#include "quoted_text.h"
+#include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/quoted_text.h"
 #include "qz_vm.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // Thrown inside the assembler only; Assemble turns it into an AssemblyError.
@@ -360,4 +361,4 @@ bool Assemble(std::string_view source, Program& program, AssemblyError& error) {
   return true;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,9 +1,10 @@
 // qzrun: assembles a QZ byte-code program and runs it on the interpreter.
 // With no program named it runs the built-in demo.
-#include "assembler.h"
-#include "host.h"
-#include "instruction_set.h"
-#include "quoted_text.h"
+#include "tools/qzrun/assembler.h"
+#include "tools/qzrun/host.h"
+#include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/opcode_reference.h"
+#include "tools/qzrun/quoted_text.h"
 
 #include <cerrno>
 #include <charconv>
@@ -14,7 +15,9 @@
 #include <string>
 #include <string_view>
 
-extern const char* const kDemoProgram; // examples/demo.qz, built in
+namespace qz::qzrun {
+extern const char* const kDemoProgram;  // examples/demo.qz, built in
+}  // namespace qz::qzrun
 
 namespace {
 
@@ -29,11 +32,13 @@ void PrintHelp() {
       "  --budget N       counted opcodes per VM_Execute call (default 100000)\n"
       "  --stack N        value stack entries (default 1024)\n"
       "  --dump           print the assembled code words instead of running\n"
+      "  --list-ops       list every opcode with its operands and effect\n"
+      "                   (--list-ops=markdown: the text of docs/opcodes.md)\n"
       "  --version        print qzrun's version\n"
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
-  for (const qzrun::Instruction* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in)
+  for (const qz::qzrun::Instruction* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end; ++in)
     if (in->host) std::printf("  %d  %.*s\n", in->opcode, static_cast<int>(in->help.size()), in->help.data());
   std::puts("\nThe assembly format is described in tools/qzrun/README.md.");
 }
@@ -67,19 +72,19 @@ bool PositiveValue(int argc, char** argv, int& k, T& value) {
   const std::string_view text = argv[++k];
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range && ptr == text.data() + text.size() && text[0] != '-') {
-    std::fprintf(stderr, "qzrun: %s: %s is too large (the most is %lld)\n", option, qzrun::Quoted(text).c_str(),
+    std::fprintf(stderr, "qzrun: %s: %s is too large (the most is %lld)\n", option, qz::qzrun::Quoted(text).c_str(),
                  static_cast<long long>(std::numeric_limits<T>::max()));
     return false;
   }
   if (ec != std::errc() || ptr != text.data() + text.size() || value <= 0) {
-    std::fprintf(stderr, "qzrun: %s: expected a positive integer, got %s\n", option, qzrun::Quoted(text).c_str());
+    std::fprintf(stderr, "qzrun: %s: expected a positive integer, got %s\n", option, qz::qzrun::Quoted(text).c_str());
     return false;
   }
   return true;
 }
 
 // Each instruction's words on one row: offset, words, source line.
-void Dump(const qzrun::Program& program) {
+void Dump(const qz::qzrun::Program& program) {
   for (size_t k = 0; k < program.code.size(); ++k) {
     if (k == 0 || program.lines[k] != program.lines[k - 1]) std::printf("%s%6zu:", k ? "\n" : "", k);
     std::printf(" %d", program.code[k]);
@@ -94,13 +99,16 @@ void Dump(const qzrun::Program& program) {
 } // namespace
 
 int main(int argc, char** argv) {
-  qzrun::RunOptions options;
+  qz::qzrun::RunOptions options;
   bool stats = false, dump = false;
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
     const char* arg = argv[k];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       PrintHelp();
+      return 0;
+    } else if (!std::strcmp(arg, "--list-ops") || !std::strcmp(arg, "--list-ops=markdown")) {
+      (arg[10] ? qz::qzrun::PrintOpcodeReference : qz::qzrun::PrintOpcodeList)(stdout);
       return 0;
     } else if (!std::strcmp(arg, "--version")) {
       std::puts("qzrun " QZRUN_VERSION);
@@ -116,30 +124,30 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(arg, "--stack")) {
       if (!PositiveValue(argc, argv, k, options.stackCapacity)) return 2;
     } else if (arg[0] == '-') {
-      std::fprintf(stderr, "qzrun: unknown option %s (see qzrun --help)\n", qzrun::Quoted(arg).c_str());
+      std::fprintf(stderr, "qzrun: unknown option %s (see qzrun --help)\n", qz::qzrun::Quoted(arg).c_str());
       return 2;
     } else if (path) {
       std::fprintf(stderr, "qzrun: one program at a time: %s and %s (see qzrun --help)\n",
-                   qzrun::Quoted(path).c_str(), qzrun::Quoted(arg).c_str());
+                   qz::qzrun::Quoted(path).c_str(), qz::qzrun::Quoted(arg).c_str());
       return 2;
     } else {
       path = arg;
     }
   }
 
-  std::string source = kDemoProgram, name = "demo.qz (built in)", why;
+  std::string source = qz::qzrun::kDemoProgram, name = "demo.qz (built in)", why;
   if (path) {
     name = path;
     source.clear();
     if (!ReadFile(path, source, why)) {
-      std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qzrun::Quoted(path).c_str(), why.c_str());
+      std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qz::qzrun::Quoted(path).c_str(), why.c_str());
       return 2;
     }
   }
 
-  qzrun::Program program;
-  qzrun::AssemblyError error;
-  if (!qzrun::Assemble(source, program, error)) {
+  qz::qzrun::Program program;
+  qz::qzrun::AssemblyError error;
+  if (!qz::qzrun::Assemble(source, program, error)) {
     std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.line, error.message.c_str());
     return 1;
   }
@@ -148,8 +156,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  qzrun::RunStats runStats;
-  const int status = qzrun::Run(program, name, options, stdout, stderr, runStats);
+  qz::qzrun::RunStats runStats;
+  const int status = qz::qzrun::Run(program, name, options, stdout, stderr, runStats);
   if (stats)
     std::fprintf(stderr, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",
                  static_cast<long long>(runStats.counted), static_cast<long long>(runStats.handBacks),
