@@ -91,69 +91,16 @@ Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
   return Buffer{scratch.data(), pitch, src.format};
 }
 
-// h rows of n bytes, two vectors of Bytes per step inline (half the loop's
-// own work per byte of one): short rows (sprites) cost no library call,
-// and with stream (see streamsSource) the source of a large copy is fetched
-// past the caches. The rows must not overlap.
-template <int Bytes>
-[[gnu::always_inline]] inline void copyRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                                int32_t sPitch, size_t n, int64_t h, bool stream) {
-  using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
-  auto copy = [](uint8_t* to, const uint8_t* from) {
-    Vec v;
-    std::memcpy(&v, from, Bytes);
-    std::memcpy(to, &v, Bytes);
-  };
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    if (n < Bytes) {
-      std::memcpy(d, s, n);
-      continue;
-    }
-    size_t i = 0;
-    for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
-      if (stream) prefetchStream(s + i);
-      Vec a, b;
-      std::memcpy(&a, s + i, Bytes);
-      std::memcpy(&b, s + i + Bytes, Bytes);
-      std::memcpy(d + i, &a, Bytes);
-      std::memcpy(d + i + Bytes, &b, Bytes);
-    }
-    if (i + Bytes <= n) {
-      copy(d + i, s + i);
-      i += Bytes;
-    }
-    if (i < n) copy(d + n - Bytes, s + n - Bytes);
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void copyRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
-                                          size_t n, int64_t h, bool stream) {
-  copyRowsWith<32>(d, dPitch, s, sPitch, n, h, stream);
-}
-#endif
-
-void copyRowsInline(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h,
-                    bool stream) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (haveAvx2()) {
-    copyRowsAvx2(d, dPitch, s, sPitch, n, h, stream);
-    return;
-  }
-#endif
-  copyRowsWith<16>(d, dPitch, s, sPitch, n, h, stream);
-}
-
 // The hot case: same format, no ink, rows copied whole. Short rows and large
 // copies of separate buffers are copied inline; the rest with memmove, in
 // the row order that keeps an overlapping copy intact.
-void copyRows(const BlitGeometry& g) {
+void copyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(bytesPerPixel(dst.format));
   const bool stream = streamsSource(int64_t(bytes), g.h);
   if ((bytes <= 512 || stream) && !overlapping(g)) {
-    copyRowsInline(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+    copyRows(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }
   const bool upward = dst.at(g.dx, g.dy) > src.at(g.sx, g.sy);
@@ -218,10 +165,9 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
     return 0;
   const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
   const Ink ink = inkOf(mode);
-  const bool sameFormat = bytesPerPixel(dst.format) == bytesPerPixel(g_raster.src.format) &&
-                          (dst.format == g_raster.src.format || dst.format >= 4);
+  const bool sameFormat = formatEntry(dst.format).type == formatEntry(g_raster.src.format).type;
   if (sameFormat && ink == kReplace && !keyed) {
-    copyRows(g);
+    copyBlitRows(g);
   } else if (sameFormat && ink == kReplace) {
     std::vector<uint8_t> scratch;
     BlitGeometry lg;
@@ -241,7 +187,8 @@ QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bot
                            int32_t p3, int32_t /*p4*/) {
   BlitGeometry g;
   if (!g_raster.dst.usable() || !g_raster.src.usable() ||
-      !clipBlit({left, top, right, bottom}, x, y, (p3 & 1) != 0, (p3 & 2) != 0, g))
+      !clipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0,
+                (p3 & VGFX_MIRROR_Y) != 0, g))
     return 0;
   const EffectValues values{uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)};
   combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),

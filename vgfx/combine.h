@@ -15,7 +15,14 @@
 
 namespace qz::vgfx {
 
-enum Effect : int32_t { kCopy, kAlpha, kAddFx, kSubtractFx, kTint, kAlphaMap };
+enum Effect : int32_t {
+  kCopy = numberOf(VGFX_FX_COPY),
+  kAlpha = numberOf(VGFX_FX_ALPHA),
+  kAddFx = numberOf(VGFX_FX_ADD),
+  kSubtractFx = numberOf(VGFX_FX_SUBTRACT),
+  kTint = numberOf(VGFX_FX_TINT),
+  kAlphaMap = numberOf(VGFX_FX_ALPHA_MAP)
+};
 
 // amount is 0 .. 255; tint a colour.
 struct EffectValues {
@@ -54,7 +61,7 @@ void withInkCombine(Ink ink, Fn&& fn) {
 // blend buffer at the source position as the amount.
 template <class Fn>
 void withEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
-  const int32_t number = (mode >> 4) & 0xFFF;
+  const int32_t number = modeNumber(mode);
   if (number == kAlphaMap && g_raster.blend.usable()) {
     withFormat(g_raster.blend.format, [&](auto pb) {
       using PB = decltype(pb);

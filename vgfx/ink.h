@@ -6,13 +6,27 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "qz_vgfx.h"
+
 namespace qz::vgfx {
 
-enum Ink : int32_t { kReplace, kBlend, kAdd, kSubtract, kAnd, kOr, kXor };
+// Inks and effects are numbered in bits 4-15 of a mode word.
+inline int32_t modeNumber(int32_t mode) { return (mode >> 4) & 0xFFF; }
+constexpr int32_t numberOf(int32_t modeBits) { return modeBits >> 4; }
+
+enum Ink : int32_t {
+  kReplace = numberOf(VGFX_INK_REPLACE),
+  kBlend = numberOf(VGFX_INK_BLEND),
+  kAdd = numberOf(VGFX_INK_ADD),
+  kSubtract = numberOf(VGFX_INK_SUBTRACT),
+  kAnd = numberOf(VGFX_INK_AND),
+  kOr = numberOf(VGFX_INK_OR),
+  kXor = numberOf(VGFX_INK_XOR)
+};
 
 // The ink of a mode word; numbers we do not define replace.
 inline Ink inkOf(int32_t mode) {
-  const int32_t ink = (mode >> 4) & 0xFFF;
+  const int32_t ink = modeNumber(mode);
   return ink <= kXor ? Ink(ink) : kReplace;
 }
 
