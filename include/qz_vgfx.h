@@ -198,7 +198,8 @@ QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colou
    destination, clipped to the viewport (and the source rectangle to x, y >= 0
    and to the source pitch). mode bit 0 skips source pixels equal to mask (as
    stored in the source format); bits 4-15 give the ink. Formats may differ.
-   Returns 1 when a pixel was touched. */
+   Returns 1 when a pixel was touched; 0, drawing nothing, also when a copy
+   within one buffer cannot have the memory to set its source aside. */
 QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
                          int32_t y, int32_t mask, int32_t mode);
 /* A blit with an effect. mode bit 0 skips source pixels equal to mask; mode

@@ -1,7 +1,8 @@
 // Blits: plain, masked, with inks and with effects, between any two formats.
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "qz_vgfx.h"
 #include "vgfx/combine.h"
@@ -73,9 +74,11 @@ struct BlitGeometry {
   return sLast > dFirst && dLast > sFirst;
 }
 
+using Scratch = std::unique_ptr<uint8_t[]>;
+
 // When the source overlaps the destination, the source pixels are taken into
-// a scratch copy first.
-Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
+// a scratch copy first; a buffer without pixels when the copy cannot be had.
+Buffer unaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
   local = g;
   if (!overlapping(g)) return src;
@@ -83,12 +86,13 @@ Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
-  scratch.resize(size_t(pitch) * size_t(g.h));
+  scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
+  if (!scratch) return Buffer{};
   for (int64_t y = 0; y < g.h; ++y)
-    std::memcpy(scratch.data() + y * pitch, src.at(sx0, sy0 + y), size_t(pitch));
+    std::memcpy(scratch.get() + y * pitch, src.at(sx0, sy0 + y), size_t(pitch));
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
-  return Buffer{scratch.data(), pitch, src.format};
+  return Buffer{scratch.get(), pitch, src.format};
 }
 
 // The hot case: same format, no ink, rows copied whole. Short rows and large
@@ -139,17 +143,20 @@ void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
 }
 
 // A blit that is not a plain copy: the source taken apart from the
-// destination first, then each pixel combined.
+// destination first, then each pixel combined. False (nothing drawn) when the
+// source cannot be taken apart.
 template <class WithCombine>
-void combineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
-  std::vector<uint8_t> scratch;
+bool combineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
+  Scratch scratch;
   BlitGeometry lg;
   const Buffer src = unaliasedSource(g, scratch, lg);
+  if (!src.pixels) return false;
   withFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
       eachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
     });
   });
+  return true;
 }
 
 }  // namespace
@@ -169,15 +176,16 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
   if (sameFormat && ink == kReplace && !keyed) {
     copyBlitRows(g);
   } else if (sameFormat && ink == kReplace) {
-    std::vector<uint8_t> scratch;
+    Scratch scratch;
     BlitGeometry lg;
     const Buffer src = unaliasedSource(g, scratch, lg);
+    if (!src.pixels) return 0;
     withFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
       copyKeyedRows<P>(src, lg, P::pack(uint32_t(mask)) & P::keyMask);
     });
   } else {
-    combineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { withInkCombine(ink, run); });
+    return combineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { withInkCombine(ink, run); });
   }
   return 1;
 }
@@ -191,9 +199,8 @@ QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bot
                 (p3 & VGFX_MIRROR_Y) != 0, g))
     return 0;
   const EffectValues values{uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)};
-  combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
-              [&](auto&& run) { withEffectCombine(mode, values, run); });
-  return 1;
+  return combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
+                     [&](auto&& run) { withEffectCombine(mode, values, run); });
 }
 
 }  // extern "C"
