@@ -1,5 +1,5 @@
-// Pixel format records of the display's formats, derived from the raster
-// library's format traits.
+// The software display's pixel formats: codes to channel masks and back,
+// derived from the raster library's format traits.
 #include "platform/pixel_format.h"
 
 namespace qz::platform {
@@ -16,8 +16,8 @@ QzPixelFormat PixelFormatOf(Format format) {
   if (!IsDisplayFormat(format)) return pf;
   WithFormat(format, [&](auto f) {
     using F = decltype(f);
-    pf = {QZ_PF_RGB, 0, uint32_t(F::bytes * 8), F::pack(0xFF0000), F::pack(0x00FF00),
-          F::pack(0x0000FF), 0};
+    pf = {QZ_PF_RGB, 0, uint32_t(F::bytes * 8), F::Pack(0xFF0000), F::Pack(0x00FF00),
+          F::Pack(0x0000FF), 0};
   });
   return pf;
 }

@@ -1,6 +1,7 @@
 // Pixel formats of the software display: the raster library's format codes,
 // their pixel format records, and a dispatcher that runs a template per format.
-#pragma once
+#ifndef QZ_PLATFORM_PIXEL_FORMAT_H
+#define QZ_PLATFORM_PIXEL_FORMAT_H
 
 #include "qz_platform.h"
 #include "vgfx/pixel_format.h"
@@ -16,10 +17,10 @@ using Format = int32_t;
 // here agree with what the raster library draws and reads, pixel for pixel.
 template <class Fn>
 void WithFormat(Format format, Fn&& fn) {
-  vgfx::withFormat(format, fn);
+  vgfx::WithFormat(format, fn);
 }
 
-inline int BytesPerPixel(Format format) { return vgfx::bytesPerPixel(format); }
+inline int BytesPerPixel(Format format) { return vgfx::BytesPerPixel(format); }
 
 // Whether the display offers the format of a code (code 5 is only ever given by a host).
 bool IsDisplayFormat(int32_t code);
@@ -29,3 +30,5 @@ bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out);
 QzPixelFormat PixelFormatOf(Format format);
 
 }  // namespace qz::platform
+
+#endif

@@ -1,6 +1,6 @@
 // Copies and fills between software surfaces: nearest-neighbour stretching,
 // source colour keys and conversion between pixel formats.
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 #include "vgfx/runs.h"
 
@@ -35,22 +35,22 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  const uint32_t pixel = F::pack(rgb);
+  const uint32_t pixel = F::Pack(rgb);
   uint8_t* row = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
   for (int32_t y = r.top; y < r.bottom; ++y, row += d.pitch)
-    vgfx::fillRun<F>(row, r.right - r.left, pixel);
+    vgfx::FillRun<F>(row, r.right - r.left, pixel);
 }
 
 // Rows of one format and width go through the raster library's row kernels;
 // the source rows never overlap the destination's (CopyRect snapshots them).
 template <class F>
-void CopyRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
-              const uint32_t* key) {
+void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w,
+                        int64_t h, const uint32_t* key) {
   if (key) {
-    vgfx::keyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
+    vgfx::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
     const size_t bytes = size_t(w) * F::bytes;
-    vgfx::copyRows(d, dPitch, s, sPitch, bytes, h, vgfx::streamsSource(int64_t(bytes), h));
+    vgfx::CopyRows(d, dPitch, s, sPitch, bytes, h, vgfx::StreamsSource(int64_t(bytes), h));
   }
 }
 
@@ -64,7 +64,7 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
   uint8_t* dFirst = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * D::bytes;
   if (kSame && sw == dw && sh == dh) {
     const uint8_t* sFirst = src.base + s.top * src.pitch + s.left * S::bytes;
-    CopyRows<S>(dFirst, d.pitch, sFirst, src.pitch, dw, dh, key);
+    CopySameFormatRows<S>(dFirst, d.pitch, sFirst, src.pitch, dw, dh, key);
     return;
   }
   for (int64_t y = 0; y < dh; ++y) {
@@ -72,14 +72,14 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
     const uint8_t* srow = src.base + sy * src.pitch;
     uint8_t* drow = dFirst + y * d.pitch;
     if (kSame && sw == dw) {
-      CopyRows<S>(drow, d.pitch, srow + s.left * S::bytes, src.pitch, dw, 1, key);
+      CopySameFormatRows<S>(drow, d.pitch, srow + s.left * S::bytes, src.pitch, dw, 1, key);
       continue;
     }
     for (int64_t x = 0; x < dw; ++x) {
       int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
-      uint32_t v = S::load(srow + sx * S::bytes);
+      uint32_t v = S::Load(srow + sx * S::bytes);
       if (key && (v & S::keyMask) == *key) continue;
-      D::store(drow + x * D::bytes, kSame ? v : D::pack(S::unpack(v)));
+      D::Store(drow + x * D::bytes, kSame ? v : D::Pack(S::Unpack(v)));
     }
   }
 }

@@ -4,6 +4,10 @@
 
 #include "strings/str_internal.h"
 
+using namespace qz::memory;
+
+namespace qz::strings {
+
 namespace {
 
 // Front to back, as a byte loop would copy; only an overlap with the
@@ -62,7 +66,7 @@ bool ReadSource(int32_t source, int32_t destination, SourceText& out) {
   out.chars = s.chars;
   if (source == destination && s.length > 0) {
     if (!out.held.Hold(s.chars, s.length)) return false;
-    out.chars = out.held.data();
+    out.chars = out.held.Data();
   }
   return true;
 }
@@ -80,7 +84,7 @@ ByteSet::ByteSet(int32_t setBank) {
   empty = s.length == 0;
 }
 
-void* ScratchBank::get(int32_t firstSize) {
+void* ScratchBank::Get(int32_t firstSize) {
   if (bank > 0 && storage && VM_BankPtr(bank) == storage && VM_BankSize(bank) == size) return storage;
   bank = VM_Alloc(firstSize);
   storage = VM_BankPtr(bank);
@@ -89,7 +93,7 @@ void* ScratchBank::get(int32_t firstSize) {
   return storage;
 }
 
-void* ScratchBank::resize(int32_t newSize) {
+void* ScratchBank::Resize(int32_t newSize) {
   VM_Resize(bank, newSize);
   storage = VM_BankPtr(bank);
   size = VM_BankSize(bank);
@@ -129,6 +133,10 @@ int32_t ScratchStr(int32_t firstCapacity) {
   if (!StrGet(scratch).chars) scratch = -1;
   return scratch;
 }
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 // ---- Exported string bank functions ----
 
@@ -204,7 +212,7 @@ QZ_API int32_t VM_PeekMemToStr(int32_t bank, const void* source, int32_t count) 
     count = static_cast<int32_t>(std::min<int64_t>(
         count, static_cast<const char*>(VM_BankPtr(bank)) + VM_BankSize(bank) - static_cast<const char*>(source)));
     if (!held.Hold(static_cast<const char*>(source), count)) return VM_StrLen(bank);
-    source = held.data();
+    source = held.Data();
   }
   s = StrGrow(bank, s, count >= s.capacity, int64_t{count} + 16, count);
   if (!s.chars) return VM_StrLen(bank);

@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+using namespace qz::strings;
+
+namespace qz::system {
+
 namespace {
 
 // The file name a string bank holds, in a raw block of its own: its
@@ -41,6 +45,10 @@ int32_t Saturated(int64_t value) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

@@ -10,6 +10,10 @@
 #include <new>
 #include <string>
 
+using namespace qz::strings;
+
+namespace qz::system {
+
 namespace {
 
 constexpr int32_t kFolderRoom = 1024;
@@ -60,6 +64,10 @@ void LeavingStringWithoutMemory(Fn&& fn) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

@@ -23,7 +23,7 @@ struct BlitGeometry {
 
 // Inlined: a Rect passed by value through a call stalls on store forwarding,
 // a tenth of the time of a 64 x 64 sprite.
-[[gnu::always_inline]] inline bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
+[[gnu::always_inline]] inline bool ClipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
                                             BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   // The source rectangle stays inside the buffer's rows; a mirrored copy
@@ -37,7 +37,7 @@ struct BlitGeometry {
     s.top = 0;
   }
   if (src.pitch > 0) {
-    const int64_t rowPixels = src.pitch / bytesPerPixel(src.format);
+    const int64_t rowPixels = src.pitch / BytesPerPixel(src.format);
     if (s.right > rowPixels) {
       if (flipX) dx += s.right - rowPixels;
       s.right = rowPixels;
@@ -45,8 +45,8 @@ struct BlitGeometry {
   }
   const int64_t w = s.right - s.left, h = s.bottom - s.top;
   if (w <= 0 || h <= 0) return false;
-  const Rect d = clipToView({dx, dy, dx + w, dy + h});
-  if (d.empty()) return false;
+  const Rect d = ClipToView({dx, dy, dx + w, dy + h});
+  if (d.Empty()) return false;
   g.stepX = flipX ? -1 : 1;
   g.stepY = flipY ? -1 : 1;
   g.sx = flipX ? s.right - 1 - (d.left - dx) : s.left + (d.left - dx);
@@ -60,17 +60,17 @@ struct BlitGeometry {
 
 // Whether the source rows read and the destination rows written share bytes
 // (a copy within one buffer).
-[[gnu::always_inline]] inline bool overlapping(const BlitGeometry& g) {
+[[gnu::always_inline]] inline bool Overlapping(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   if (src.pitch < 0 || dst.pitch < 0) return false;
-  const int sb = bytesPerPixel(src.format), db = bytesPerPixel(dst.format);
+  const int sb = BytesPerPixel(src.format), db = BytesPerPixel(dst.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
-  const uint8_t* sFirst = src.at(sx0, sy0);
-  const uint8_t* sLast = src.at(sx0, sy0 + g.h - 1) + g.w * sb;
-  const uint8_t* dFirst = dst.at(g.dx, g.dy);
-  const uint8_t* dLast = dst.at(g.dx, g.dy + g.h - 1) + g.w * db;
+  const uint8_t* sFirst = src.At(sx0, sy0);
+  const uint8_t* sLast = src.At(sx0, sy0 + g.h - 1) + g.w * sb;
+  const uint8_t* dFirst = dst.At(g.dx, g.dy);
+  const uint8_t* dLast = dst.At(g.dx, g.dy + g.h - 1) + g.w * db;
   return sLast > dFirst && dLast > sFirst;
 }
 
@@ -78,18 +78,18 @@ using Scratch = std::unique_ptr<uint8_t[]>;
 
 // When the source overlaps the destination, the source pixels are taken into
 // a scratch copy first; a buffer without pixels when the copy cannot be had.
-Buffer unaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
+Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
   local = g;
-  if (!overlapping(g)) return src;
-  const int sb = bytesPerPixel(src.format);
+  if (!Overlapping(g)) return src;
+  const int sb = BytesPerPixel(src.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
   scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
   if (!scratch) return Buffer{};
   for (int64_t y = 0; y < g.h; ++y)
-    std::memcpy(scratch.get() + y * pitch, src.at(sx0, sy0 + y), size_t(pitch));
+    std::memcpy(scratch.get() + y * pitch, src.At(sx0, sy0 + y), size_t(pitch));
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.get(), pitch, src.format};
@@ -98,46 +98,46 @@ Buffer unaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& lo
 // The hot case: same format, no ink, rows copied whole. Short rows and large
 // copies of separate buffers are copied inline; the rest with memmove, in
 // the row order that keeps an overlapping copy intact.
-void copyBlitRows(const BlitGeometry& g) {
+void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
-  const size_t bytes = size_t(g.w) * size_t(bytesPerPixel(dst.format));
-  const bool stream = streamsSource(int64_t(bytes), g.h);
-  if ((bytes <= 512 || stream) && !overlapping(g)) {
-    copyRows(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+  const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
+  const bool stream = StreamsSource(int64_t(bytes), g.h);
+  if ((bytes <= 512 || stream) && !Overlapping(g)) {
+    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }
-  const bool upward = dst.at(g.dx, g.dy) > src.at(g.sx, g.sy);
+  const bool upward = dst.At(g.dx, g.dy) > src.At(g.sx, g.sy);
   for (int64_t i = 0; i < g.h; ++i) {
     const int64_t row = upward ? g.h - 1 - i : i;
-    std::memmove(dst.at(g.dx, g.dy + row), src.at(g.sx, g.sy + row), bytes);
+    std::memmove(dst.At(g.dx, g.dy + row), src.At(g.sx, g.sy + row), bytes);
   }
 }
 
 // Same format, no ink, source pixels equal to the key skipped.
 template <class P>
-void copyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
+void CopyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
   const Buffer& dst = g_raster.dst;
-  keyedRows<P>(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, g.w, g.h, key);
+  KeyedRows<P>(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, g.w, g.h, key);
 }
 
 // Every other blit, pixel by pixel, with combine of combine.h for each source
 // pixel that is not keyed out; (ox, oy) takes a scratch copy's positions back
 // to the source's.
 template <class PS, class PD, class Combine>
-void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
+void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
                int64_t oy, Combine&& combine) {
   const Buffer& dst = g_raster.dst;
-  const uint32_t key = PS::pack(mask) & PS::keyMask;
+  const uint32_t key = PS::Pack(mask) & PS::keyMask;
   const ptrdiff_t sStep = ptrdiff_t(g.stepX) * PS::bytes;
   for (int64_t y = 0; y < g.h; ++y) {
     const int64_t sy = g.sy + y * g.stepY;
-    const uint8_t* s = src.at(g.sx, sy);
-    uint8_t* d = dst.at(g.dx, g.dy + y);
+    const uint8_t* s = src.At(g.sx, sy);
+    uint8_t* d = dst.At(g.dx, g.dy + y);
     for (int64_t x = 0; x < g.w; ++x, s += sStep, d += PD::bytes) {
-      const uint32_t sp = PS::load(s);
+      const uint32_t sp = PS::Load(s);
       if (keyed && (sp & PS::keyMask) == key) continue;
-      PD::store(d, combine(PD{}, PD::load(d), PS::unpack(sp), ox + g.sx + x * g.stepX, oy + sy));
+      PD::Store(d, combine(PD{}, PD::Load(d), PS::Unpack(sp), ox + g.sx + x * g.stepX, oy + sy));
     }
   }
 }
@@ -146,14 +146,14 @@ void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
 // destination first, then each pixel combined. False (nothing drawn) when the
 // source cannot be taken apart.
 template <class WithCombine>
-bool combineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
+bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
   Scratch scratch;
   BlitGeometry lg;
-  const Buffer src = unaliasedSource(g, scratch, lg);
+  const Buffer src = UnaliasedSource(g, scratch, lg);
   if (!src.pixels) return false;
-  withFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
+  WithFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
-      eachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
+      EachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
     });
   });
   return true;
@@ -167,25 +167,25 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
                          int32_t y, int32_t mask, int32_t mode) {
   const Buffer& dst = g_raster.dst;
   BlitGeometry g;
-  if (!dst.usable() || !g_raster.src.usable() ||
-      !clipBlit({left, top, right, bottom}, x, y, false, false, g))
+  if (!dst.Usable() || !g_raster.src.Usable() ||
+      !ClipBlit({left, top, right, bottom}, x, y, false, false, g))
     return 0;
   const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
-  const Ink ink = inkOf(mode);
-  const bool sameFormat = formatEntry(dst.format).type == formatEntry(g_raster.src.format).type;
+  const Ink ink = InkOf(mode);
+  const bool sameFormat = FormatEntry(dst.format).type == FormatEntry(g_raster.src.format).type;
   if (sameFormat && ink == kReplace && !keyed) {
-    copyBlitRows(g);
+    CopyBlitRows(g);
   } else if (sameFormat && ink == kReplace) {
     Scratch scratch;
     BlitGeometry lg;
-    const Buffer src = unaliasedSource(g, scratch, lg);
+    const Buffer src = UnaliasedSource(g, scratch, lg);
     if (!src.pixels) return 0;
-    withFormat(dst.format, [&](auto fmt) {
+    WithFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
-      copyKeyedRows<P>(src, lg, P::pack(uint32_t(mask)) & P::keyMask);
+      CopyKeyedRows<P>(src, lg, P::Pack(uint32_t(mask)) & P::keyMask);
     });
   } else {
-    return combineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { withInkCombine(ink, run); });
+    return CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });
   }
   return 1;
 }
@@ -194,13 +194,13 @@ QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bot
                            int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
                            int32_t p3, int32_t /*p4*/) {
   BlitGeometry g;
-  if (!g_raster.dst.usable() || !g_raster.src.usable() ||
-      !clipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0,
+  if (!g_raster.dst.Usable() || !g_raster.src.Usable() ||
+      !ClipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0,
                 (p3 & VGFX_MIRROR_Y) != 0, g))
     return 0;
-  const EffectValues values{uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)};
-  return combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
-                     [&](auto&& run) { withEffectCombine(mode, values, run); });
+  const EffectValues values{uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)};
+  return CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
+                     [&](auto&& run) { WithEffectCombine(mode, values, run); });
 }
 
 }  // extern "C"

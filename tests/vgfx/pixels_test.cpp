@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -28,16 +28,16 @@ TEST(VgfxPixels, StoredFormAndReadBackPerFormat) {
   for (const Case& c : cases) {
     Canvas cv(c.format, 3, 2);
     EXPECT_EQ(VGFX_FastDot(1, 1, int32_t(c.colour), 1), 1);
-    EXPECT_EQ(cv.raw(1, 1), c.stored) << c.format;
+    EXPECT_EQ(cv.Raw(1, 1), c.stored) << c.format;
     EXPECT_EQ(uint32_t(VGFX_Point(1, 1)), c.readBack) << c.format;
     EXPECT_EQ(uint32_t(VGFX_FastPoint(1, 1)), c.readBack) << c.format;
-    EXPECT_EQ(cv.raw(0, 1), 0u);
-    EXPECT_TRUE(cv.paddingIntact());
+    EXPECT_EQ(cv.Raw(0, 1), 0u);
+    EXPECT_TRUE(cv.PaddingIntact());
   }
 }
 
 // Expected ink results per channel, computed on 8-bit values.
-uint32_t inkReference(int32_t ink, uint32_t d, uint32_t s) {
+uint32_t InkReference(int32_t ink, uint32_t d, uint32_t s) {
   uint32_t out = 0;
   for (int shift = 16; shift >= 0; shift -= 8) {
     const int a = int(d >> shift & 255), b = int(s >> shift & 255);
@@ -58,22 +58,22 @@ uint32_t inkReference(int32_t ink, uint32_t d, uint32_t s) {
 TEST(VgfxPixels, InksCombineChannelByChannelInEveryFormat) {
   const uint32_t under[] = {0x4080C0, 0xF0F0F0, 0x000000};
   const uint32_t over[] = {0x30A050, 0x203040};
-  for (int format : vt::kAllFormats)
+  for (int format : qz::test::kAllFormats)
     for (int32_t ink = VGFX_INK_REPLACE; ink <= VGFX_INK_XOR + 0x10; ink += 0x10)
       for (uint32_t d : under)
         for (uint32_t s : over) {
           Canvas cv(format, 2, 1);
-          cv.set(0, 0, d);
+          cv.Set(0, 0, d);
           VGFX_FastDot(0, 0, int32_t(s), ink | 1);
           // Undefined inks replace.
           const int32_t effective = ink > VGFX_INK_XOR ? VGFX_INK_REPLACE : ink;
-          const uint32_t want = vt::quantise(format, inkReference(effective, vt::quantise(format, d), s));
-          EXPECT_EQ(cv.get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
+          const uint32_t want = qz::test::Quantise(format, InkReference(effective, qz::test::Quantise(format, d), s));
+          EXPECT_EQ(cv.Get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
         }
 }
 
 TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
-  for (int format : vt::kAllFormats) {
+  for (int format : qz::test::kAllFormats) {
     Canvas cv(format, 6, 5, 1);
     const int spots[][2] = {{0, 2}, {5, 2}, {2, 0}, {2, 4}, {-1, -1}, {1 << 30, 2}, {2, -(1 << 30)}};
     for (auto& p : spots) {
@@ -83,8 +83,8 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
     }
     EXPECT_EQ(VGFX_Dot(4, 3, 0xFFFFFF), 1);  // the last pixel inside
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.raw(x, y), x == 4 && y == 3 ? vt::encode(format, 0xFFFFFF) : 0u);
-    EXPECT_TRUE(cv.paddingIntact());
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.Raw(x, y), x == 4 && y == 3 ? qz::test::Encode(format, 0xFFFFFF) : 0u);
+    EXPECT_TRUE(cv.PaddingIntact());
   }
   VGFX_SetBuffer(nullptr, 0, VGFX_FORMAT_XRGB8888);
   EXPECT_EQ(VGFX_FastDot(0, 0, 1, 1), 0);
@@ -98,7 +98,7 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
 TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888}) {
     Canvas cv(format, 8, 8);  // the buffer handed over starts at (3, 3) of it
-    VGFX_SetBuffer(cv.at(3, 3), cv.pitch, format);
+    VGFX_SetBuffer(cv.At(3, 3), cv.pitch, format);
     VGFX_SetBufferViewPort(-3, -3, 3, 3);
     EXPECT_EQ(VGFX_FastDot(-1, -1, 0xFFFFFF, 1), 0);
     VGFX_Box(-9, -9, 9, 9, 0xFFFFFF, VGFX_MODE_FILLED);
@@ -106,17 +106,17 @@ TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         const bool inside = x >= 3 && x < 6 && y >= 3 && y < 6;
-        ASSERT_EQ(cv.get(x, y) != 0, inside) << format << " at " << x << "," << y;
+        ASSERT_EQ(cv.Get(x, y) != 0, inside) << format << " at " << x << "," << y;
       }
   }
 }
 
 TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
   Canvas cv(VGFX_FORMAT_RGB565, 8, 6, 1);  // viewport 1..6 x 1..4
-  for (int x = 1; x <= 5; ++x) cv.set(x, 2, 0xFF0000);
-  cv.set(3, 1, 0xFF0000);
-  cv.set(3, 3, 0xFF0000);
-  cv.set(3, 4, 0xFF0000);
+  for (int x = 1; x <= 5; ++x) cv.Set(x, 2, 0xFF0000);
+  cv.Set(3, 1, 0xFF0000);
+  cv.Set(3, 3, 0xFF0000);
+  cv.Set(3, 4, 0xFF0000);
   struct Case {
     int x, y, flags, limit, want;
   };
@@ -135,12 +135,12 @@ TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
 
 TEST(VgfxPixels, PeekPixelStripReadsColoursIntoColumnIndexesCutToTheViewport) {
   Canvas cv(VGFX_FORMAT_RGB555, 6, 3, 1);
-  for (int x = 0; x < 6; ++x) cv.set(x, 1, uint32_t(x) * 0x080808);
+  for (int x = 0; x < 6; ++x) cv.Set(x, 1, uint32_t(x) * 0x080808);
   int32_t row[8];
   std::fill(std::begin(row), std::end(row), -7);
   EXPECT_EQ(VGFX_PeekPixelStrip(-3, 10, 1, row), 4);
   for (int x = 0; x < 8; ++x) {
-    const uint32_t want = vt::quantise(VGFX_FORMAT_RGB555, uint32_t(x) * 0x080808);
+    const uint32_t want = qz::test::Quantise(VGFX_FORMAT_RGB555, uint32_t(x) * 0x080808);
     EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(want) : -7) << x;
   }
   EXPECT_EQ(VGFX_PeekPixelStrip(0, 6, 0, row), 0);  // row outside
