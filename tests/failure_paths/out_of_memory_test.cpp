@@ -169,6 +169,17 @@ struct Canvas {
 // pixels); allocate through one of them, never malloc, so that the row can
 // fail every allocation. Every subsystem library is linked already.
 const Case kCases[] = {
+    // Start-up: a table that cannot be had leaves the library not started.
+    {"VM_OpenMemoryManager",
+     [](Attempt& a) {
+       a.Call([] { VM_OpenMemoryManager(64); });
+       EXPECT_EQ(VM_MMCacheSize(), a.Failed() ? 0 : 64);
+       if (a.Failed()) {
+         EXPECT_EQ(VM_Alloc(4), -1);
+       }
+       VM_OpenMemoryManager(64);
+     }},
+
     // Raw memory, slot lists and instances.
     MakesObject<void>("QZ_AllocMem", [] { return QZ_AllocMem(64); }, QZ_FreeMem),
     {"QZ_ResizeMem",
