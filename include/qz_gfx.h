@@ -1,0 +1,197 @@
+/* QZ graphics: surfaces and the current surface, images, blits (gfx/).
+
+   A surface is a bank of type 8, a screen (made and filled by the host; see
+   QzScreen_Init in qz_platform.h for one on the software display), or of type
+   9, an image (made by QZ_ImageCreate). Both records begin with blocks the host
+   reads and writes directly: SurfaceSize, Viewport, LockBuffer, ImageType.
+   A valid surface is a bank of type 8 or 9 that holds at least its record.
+
+   renderTo names the store drawing goes to: 1 the video surface, 2 the FX
+   buffer (a plain bank the raster library draws into), 4 the texture; for a
+   screen 1 and 4 both mean its drawing surface. Any other value draws nothing.
+
+   Every drawing operation draws onto the current surface inside the target
+   bracket: the surface is locked unless it already is, the raster library is
+   given its buffer and viewport, and whatever the operation locked is unlocked
+   again. A lock the host holds survives drawing.
+
+   Colours are 0xRRGGBB and go unchanged to the raster library and platform.
+   Format codes are the raster library's (qz_vgfx.h): 1 5-6-5, 2 5-5-5,
+   3 24-bit, 4 and 5 32-bit, 0 not recognised. */
+#ifndef QZ_GFX_H
+#define QZ_GFX_H
+
+#include "qz_common.h"
+#include "qz_platform.h"
+
+QZ_BEGIN_DECLS
+
+/* ---- Codes ---- */
+
+/* Bank types of surfaces. */
+enum { QZ_BANK_SCREEN = 8, QZ_BANK_IMAGE = 9 };
+
+/* Stores of an image: creation flags, ImageType.kinds bits and renderTo values. */
+enum {
+  QZ_IMAGE_VIDEO = 0x1,         /* a video surface */
+  QZ_IMAGE_FX = 0x2,            /* an FX buffer */
+  QZ_IMAGE_TEXTURE = 0x4,       /* a texture on the screen's 3D device */
+  QZ_IMAGE_SYSTEM_MEMORY = 0x100 /* with QZ_IMAGE_VIDEO: the surface in system memory */
+};
+
+/* Blit modes: bit 0 draws transparently (pixels of the mask colour are
+   skipped); on software paths the whole mode goes to the raster library. */
+enum { QZ_BLIT_OPAQUE = 0x0, QZ_BLIT_MASKED = 0x1 };
+
+/* ---- Records ---- */
+
+typedef struct SurfaceSize {
+  int32_t width, height;
+  int32_t depth; /* bits per pixel */
+} SurfaceSize;
+
+/* Drawing is allowed at left <= x < right, top <= y < bottom. */
+typedef struct Viewport {
+  int32_t left, top, right, bottom;
+} Viewport;
+
+typedef struct LockBuffer {
+  int32_t locked; /* 0 or 1 */
+  void* pixels;   /* the first pixel while locked; kept after unlocking */
+  int32_t pitch;  /* bytes from one row to the next */
+  int32_t format; /* format code; set by the host (screens) or creation (images) */
+} LockBuffer;
+
+typedef struct ImageType {
+  int32_t kinds;    /* an image's creation flags */
+  int32_t renderTo; /* QZ_IMAGE_VIDEO, QZ_IMAGE_FX or QZ_IMAGE_TEXTURE */
+} ImageType;
+
+typedef struct FXImage {
+  int32_t hasFX;  /* 1 when the image has an FX buffer */
+  int32_t fxBank; /* bank number of the FX buffer */
+  uint8_t reserved[4];
+  void* fxPixels; /* the FX bank's data */
+  int32_t fxPitch;
+  int32_t fxFormat;
+} FXImage;
+
+/* Bank type 8, made by the host; a bank may hold more after these fields. */
+typedef struct ScreenRecord {
+  uint8_t host0[4];
+  SurfaceSize size;
+  Viewport viewport;
+  LockBuffer lock; /* its format is given to images made on this screen */
+  uint8_t host1[16];
+  ImageType type; /* renderTo 1 or 4 */
+  QzDisplay* directDraw;
+  uint8_t host2[4];
+  QzSurface* surface; /* the drawing surface */
+  uint8_t host3[8];
+  QzDevice3D* device; /* the 3D device textures are made for; may be null */
+} ScreenRecord;
+
+/* Bank type 9, made by QZ_ImageCreate and the clones. */
+typedef struct ImageRecord {
+  int32_t inUse;
+  SurfaceSize size;
+  int32_t maskColour;
+  int32_t screen; /* bank number of the screen it was made on */
+  LockBuffer lock;
+  uint8_t reserved0[16];
+  ImageType type;
+  QzDisplay* directDraw; /* the screen's, copied at creation */
+  int32_t hasVideo;
+  QzSurface* videoSurface;
+  FXImage fx;
+  uint8_t reserved1[16];
+  int32_t hasTexture;
+  QzSurface* texture;
+  Viewport viewport;
+} ImageRecord;
+
+QZ_ILP32_LAYOUT(sizeof(SurfaceSize) == 12);
+QZ_ILP32_LAYOUT(sizeof(Viewport) == 16);
+QZ_ILP32_LAYOUT(sizeof(LockBuffer) == 16);
+QZ_ILP32_LAYOUT(offsetof(LockBuffer, pixels) == 4);
+QZ_ILP32_LAYOUT(offsetof(LockBuffer, pitch) == 8);
+QZ_ILP32_LAYOUT(offsetof(LockBuffer, format) == 12);
+QZ_ILP32_LAYOUT(sizeof(ImageType) == 8);
+QZ_ILP32_LAYOUT(sizeof(FXImage) == 24);
+QZ_ILP32_LAYOUT(offsetof(FXImage, fxBank) == 4);
+QZ_ILP32_LAYOUT(offsetof(FXImage, fxPixels) == 12);
+QZ_ILP32_LAYOUT(offsetof(FXImage, fxPitch) == 16);
+QZ_ILP32_LAYOUT(offsetof(FXImage, fxFormat) == 20);
+QZ_ILP32_LAYOUT(sizeof(ScreenRecord) == 96);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, size) == 4);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, viewport) == 16);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, lock) == 32);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, lock.format) == 44);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, type) == 64);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, type.renderTo) == 68);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, directDraw) == 72);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, surface) == 80);
+QZ_ILP32_LAYOUT(offsetof(ScreenRecord, device) == 92);
+QZ_ILP32_LAYOUT(sizeof(ImageRecord) == 140);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, size) == 4);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, maskColour) == 16);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, screen) == 20);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, lock) == 24);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, reserved0) == 40);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, type) == 56);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, directDraw) == 64);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, hasVideo) == 68);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, videoSurface) == 72);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, fx) == 76);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, reserved1) == 100);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, hasTexture) == 116);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, texture) == 120);
+QZ_ILP32_LAYOUT(offsetof(ImageRecord, viewport) == 124);
+
+/* ---- Surfaces and the current surface (gfx/) ---- */
+
+/* 1 for a valid surface, else 0. */
+QZ_API int32_t QZ_ValidSurface(int32_t surface);
+/* The blocks of a screen or an image; null when the surface is not valid. */
+QZ_API SurfaceSize* QZ_GetSurfaceSizePtr(int32_t surface);
+QZ_API Viewport* QZ_GetViewportPtr(int32_t surface);
+QZ_API LockBuffer* QZ_GetLockBufferPtr(int32_t surface);
+QZ_API ImageType* QZ_GetImageTypePtr(int32_t surface);
+/* The FXImage block of an image; null for anything else. */
+QZ_API FXImage* QZ_GetFXImagePtr(int32_t surface);
+/* The surface drawing goes to: a screen's; an image's video surface
+   (renderTo 1) or texture (renderTo 4); else null. */
+QZ_API QzSurface* QZ_GetGfxSurface(int32_t surface);
+/* Width, height and depth; 0 when not valid. */
+QZ_API int32_t QZ_SurfaceWidth(int32_t surface);
+QZ_API int32_t QZ_SurfaceHeight(int32_t surface);
+QZ_API int32_t QZ_SurfaceDepth(int32_t surface);
+/* Makes a surface current (drawing goes there, clipped to its viewport);
+   anything not valid leaves no current surface. Returns 0. */
+QZ_API int32_t QZ_SetCurrentSurface(int32_t surface);
+/* The current surface; 0 for none. */
+QZ_API int32_t QZ_GetCurrentSurface(void);
+/* Sets the blend surface of QZ_ImageBltFX (0 when not valid); returns it. */
+QZ_API int32_t QZ_SetCurrentBlitFXSurface(int32_t surface);
+/* Locks the store of renderTo; 1 on success, 0 when not valid, already
+   locked or refused. */
+QZ_API int32_t QZ_LockSurface(int32_t surface);
+/* Unlocks; 1 on success, 0 when not valid, not locked or refused. */
+QZ_API int32_t QZ_UnLockSurface(int32_t surface);
+/* The pixel pointer and the pitch, locking for the call when unlocked; 0 when
+   it cannot be locked. */
+QZ_API intptr_t QZ_SurfacePTR(int32_t surface);
+QZ_API int32_t QZ_SurfacePitch(int32_t surface);
+/* The format code while locked, else 0; never locks. */
+QZ_API int32_t QZ_SurfaceFormat(int32_t surface);
+/* Sets the viewport from two corners in either order, cut to the surface;
+   its pointer, or null when not valid. The raster library's clip follows at
+   the next drawing operation. */
+QZ_API Viewport* QZ_SurfaceSetViewport(int32_t surface, int32_t x1, int32_t y1, int32_t x2,
+                                       int32_t y2);
+/* The viewport; null when not valid. */
+QZ_API Viewport* QZ_SurfaceGetViewportPtr(int32_t surface);
+
+QZ_END_DECLS
+
+#endif
