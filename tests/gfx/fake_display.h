@@ -39,6 +39,8 @@ class FakeWorld {
 
   FakeSurface* Surface(int id) { return surfaces_[size_t(id)].get(); }
   int SurfacesAlive() const;
+  // The id the next surface made gets.
+  int NextId() const { return int(surfaces_.size()); }
 
   std::vector<std::string> log;        // one line per operation
   int failCreateAt = -1;               // the CreateSurface call (0 based) that fails
