@@ -1,12 +1,12 @@
 // The mnemonics qzrun's assembler knows: the library's opcodes and qzrun's own
 // host opcodes, each with the shape of its operands.
-#ifndef QZRUN_INSTRUCTION_SET_H
-#define QZRUN_INSTRUCTION_SET_H
+#ifndef QZ_QZRUN_INSTRUCTION_SET_H
+#define QZ_QZRUN_INSTRUCTION_SET_H
 
 #include <cstdint>
 #include <string_view>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 // Host opcodes, numbered well above the library's table (1003..1123) so that
 // VM_Execute always hands them back.
@@ -46,6 +46,6 @@ struct InstructionTable {
 };
 InstructionTable AllInstructions();
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif
