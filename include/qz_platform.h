@@ -168,6 +168,26 @@ QZ_API QzDevice3D* QzDevice3D_CreateSoftware(void);
 /* Writes a software surface to an 8-bit RGB PNG file; QZ_OK or a failure code. */
 QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path);
 
+/* ---- Software screens (for hosts) ----
+   A screen is a bank of type 8 that the host makes and fills (ScreenRecord,
+   qz_gfx.h). On the software display:
+     int32_t screen = VM_TypedAlloc(sizeof(ScreenRecord), QZ_BANK_SCREEN, 0);
+     QzScreen_InitSoftware((ScreenRecord*)VM_BankPtr(screen), 4, 640, 480);
+     ... draw, QzSurface_WritePng(record->surface, "frame.png") ...
+     QzScreen_Release((ScreenRecord*)VM_BankPtr(screen)); VM_Free(screen); */
+
+struct ScreenRecord;
+/* Fills a screen record with a new software display, its screen surface of
+   width x height in a format code (1 to 4) and a 3D device: the size (depth
+   16, 24 or 32), the whole screen as viewport, unlocked with the format
+   code, renderTo 1. Host bytes are left alone. QZ_OK, or a failure code with
+   the record unchanged. */
+QZ_API int32_t QzScreen_InitSoftware(struct ScreenRecord* record, int32_t formatCode, int32_t width,
+                                     int32_t height);
+/* Releases the objects a record names (display, surface, 3D device) and
+   clears those fields; images made on the screen must be deleted first. */
+QZ_API void QzScreen_Release(struct ScreenRecord* record);
+
 /* ---- Software mouse (for hosts) ---- */
 
 /* Makes a mouse device, not yet acquired. */
