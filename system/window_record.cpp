@@ -6,6 +6,8 @@
 #include "strings/string_bank.h"
 #include "system/host_record.h"
 
+using namespace qz::strings;
+
 namespace qz::system {
 
 namespace {

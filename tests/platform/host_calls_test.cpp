@@ -4,8 +4,10 @@
 
 #include <vector>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
 #include "qz_platform.h"
+
+using namespace qz::test;
 
 namespace {
 

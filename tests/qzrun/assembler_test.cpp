@@ -1,5 +1,6 @@
-#include "assembler.h"
-#include "instruction_set.h"
+// qzrun's assembler: operand encoding, literals, store sizes, line records and errors.
+#include "tools/qzrun/assembler.h"
+#include "tools/qzrun/instruction_set.h"
 #include "qz_vm.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,11 @@
 
 namespace {
 
-using qzrun::Assemble;
-using qzrun::AssemblyError;
-using qzrun::Program;
+using qz::qzrun::Assemble;
+using qz::qzrun::AssemblyError;
+using qz::qzrun::Program;
 
-constexpr int32_t I = TAG_INT, F = TAG_FLOAT, X = TAG_OTHER, END = qzrun::HOST_END;
+constexpr int32_t I = TAG_INT, F = TAG_FLOAT, X = TAG_OTHER, END = qz::qzrun::HOST_END;
 
 Program Ok(const std::string& source) {
   Program program;
@@ -42,8 +43,8 @@ TEST(Assembler, EncodesEveryOperandShape) {
       {"a: ON_GOTO i0 a b\nb: ON_GOTO f1", {OP_ON_GOTO, I, 0, 2, 0, 6, OP_ON_GOTO, F, 1, 0, END}},
       {"POP_VARS i1 x0", {OP_POP_VARS, 2, I, 1, X, 0, END}},
       {"PUSH_VARS", {OP_PUSH_VARS, 0, END}},
-      {"PRINT x0 f1", {qzrun::HOST_PRINT, 2, X, 0, F, 1, END}},
-      {"TICKS f3", {qzrun::HOST_TICKS, F, 3, END}},
+      {"PRINT x0 f1", {qz::qzrun::HOST_PRINT, 2, X, 0, F, 1, END}},
+      {"TICKS f3", {qz::qzrun::HOST_TICKS, F, 3, END}},
       // Var lists are laid out after the closing END, wherever they are written.
       {".varlist keep i1 x0 f2\nPUSH_VARLIST keep\nCLEAR_VARLIST keep",
        {OP_PUSH_VARLIST, 5, OP_CLEAR_VARLIST, 5, END, 3, I, 1, X, 0, F, 2}},
@@ -61,6 +62,13 @@ TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
   EXPECT_EQ(p.floats, (std::vector<float>{1000.0f, -0.25f}));
   ASSERT_EQ(p.texts.size(), 4u);
   EXPECT_EQ(p.texts[1], "say \"hi\"; ok\n");
+}
+
+TEST(Assembler, ReadsHexadecimalDataValuesAsBitPatterns) {
+  Program p = Ok(".int\n i0 = 0x7f\n i1 = $FF\n i2 = -0X10\n i3 = 0xFFFFFFFF\n i4 = -$80000000\n"
+                 ".float\n f0 = $10\n f1 = -0x2\n");
+  EXPECT_EQ(p.ints, (std::vector<int32_t>{127, 255, -16, -1, INT32_MIN}));
+  EXPECT_EQ(p.floats, (std::vector<float>{16.0f, -2.0f}));
 }
 
 TEST(Assembler, RecordsTheSourceLineOfEveryWord) {
@@ -104,9 +112,22 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
       {".float\nf0 = half", 2, "not a value for f0"},
       {".text\nx0 = hello", 2, "not a value for x0"},
       {".text\nx0 = \"open", 2, "no closing quote"},
-      {".data", 1, "unknown directive .data"},
+      {".data", 1, "unknown directive '.data'"},
       {".code now", 1, "takes nothing after it"},
       {"PRINT \"hi\"", 1, "expected a variable"},
+      // Source bytes that are not printable ASCII are escaped in the message.
+      {"FR\x1b[2JOB\xc3\xa9\\ i0", 1, "unknown instruction 'FR\\x1b[2JOB\\xc3\\xa9\\\\'"},
+      {".int\ni0 = \"tab\\there\\n\"", 2, "'tab\\there\\n' is not a value for i0"},
+      {"GOTO \"a\tb\"", 1, "expected a label, got 'a\\tb'"},
+      {".int\ni0 = 0x", 2, "'0x' is not a value for i0"},
+      {".int\ni0 = $", 2, "not a value for i0"},
+      {".int\ni0 = 0x1G", 2, "not a value for i0"},
+      {".int\ni0 = 0x100000000", 2, "not a value for i0"},
+      {".int\ni0 = -0x80000001", 2, "not a value for i0"},
+      {".int\ni0 = 0x-1", 2, "not a value for i0"},
+      {".int\ni0 = 1\n.code\nINC i0\n.int\ni0 = 2", 6, "i0 is given a value twice (first on line 2)"},
+      {".float\nf3 = 1\nf3 = 1", 3, "f3 is given a value twice (first on line 2)"},
+      {"INC i0\ni0 = 1", 2, "a data line outside a data section"},
   };
   for (const ErrorCase& c : cases) {
     Program program;
@@ -121,12 +142,12 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
 
 // The host opcodes must be ones VM_Execute hands back.
 TEST(InstructionSet, HostOpcodesLieOutsideTheLibrarysTable) {
-  for (auto* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in) {
+  for (auto* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end; ++in) {
     if (in->host) {
       EXPECT_GT(in->opcode, OP_DIV) << in->mnemonic;
     }
-    EXPECT_EQ(qzrun::FindOpcode(in->opcode), in);
-    EXPECT_EQ(qzrun::FindInstruction(in->mnemonic), in);
+    EXPECT_EQ(qz::qzrun::FindOpcode(in->opcode), in);
+    EXPECT_EQ(qz::qzrun::FindInstruction(in->mnemonic), in);
   }
 }
 

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_strings.h"
 #include "qz_system.h"
-#include "window_pixels.h"
+#include "tests/platform/sdl/window_pixels.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Window pixels as the X server has them.
-#include "window_pixels.h"
+#include "tests/platform/sdl/window_pixels.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
