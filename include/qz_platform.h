@@ -167,7 +167,7 @@ QZ_API void QzWin_SetScreenArea(int32_t cx, int32_t cy);
 
 /* ---- Software display (for hosts) ---- */
 
-/* Format codes of the software display: 1 16-bit 5-6-5, 2 16-bit 5-5-5, 3 24-bit, 4 32-bit. */
+/* Format codes of the software display: VGFX_FORMAT_RGB565 to VGFX_FORMAT_XRGB8888 of qz_vgfx.h. */
 /* Fills the pixel format of a format code; QZ_OK, or QZ_ERR_INVALID_PARAMS for another code. */
 QZ_API int32_t QzPixelFormat_FromCode(int32_t formatCode, QzPixelFormat* out);
 /* Makes a software display whose surfaces default to a format code; null for another code. */
@@ -178,6 +178,26 @@ QZ_API int32_t QzDisplay_CreateScreen(QzDisplay* display, int32_t width, int32_t
 QZ_API QzDevice3D* QzDevice3D_CreateSoftware(void);
 /* Writes a software surface to an 8-bit RGB PNG file; QZ_OK or a failure code. */
 QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path);
+
+/* ---- Software screens (for hosts) ----
+   A screen is a bank of type 8 that the host makes and fills (ScreenRecord,
+   qz_gfx.h). On the software display:
+     int32_t screen = VM_TypedAlloc(sizeof(ScreenRecord), QZ_BANK_SCREEN, 0);
+     QzScreen_InitSoftware((ScreenRecord*)VM_BankPtr(screen), 4, 640, 480);
+     ... draw, QzSurface_WritePng(record->surface, "frame.png") ...
+     QzScreen_Release((ScreenRecord*)VM_BankPtr(screen)); VM_Free(screen); */
+
+struct ScreenRecord;
+/* Fills a screen record with a new software display, its screen surface of
+   width x height in a format code (1 to 4) and a 3D device: the size (depth
+   16, 24 or 32), the whole screen as viewport, unlocked with the format
+   code, renderTo 1. Host bytes are left alone. QZ_OK, or a failure code with
+   the record unchanged. */
+QZ_API int32_t QzScreen_InitSoftware(struct ScreenRecord* record, int32_t formatCode, int32_t width,
+                                     int32_t height);
+/* Releases the objects a record names (display, surface, 3D device) and
+   clears those fields; images made on the screen must be deleted first. */
+QZ_API void QzScreen_Release(struct ScreenRecord* record);
 
 /* ---- Software mouse (for hosts) ---- */
 
