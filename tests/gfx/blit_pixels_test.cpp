@@ -3,7 +3,7 @@
 // picture computed here.
 #include <gtest/gtest.h>
 
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {

@@ -8,8 +8,8 @@
 
 namespace qz::qzrun {
 
-// Host opcodes, numbered well above the library's table (1003..1123) so that
-// VM_Execute always hands them back.
+// Host opcodes, numbered well above the library's table (qz_opcodes.h,
+// 1003..1123) so that VM_Execute always hands them back.
 enum HostOpcode : int32_t {
   HOST_END = 2000,   // stop the program
   HOST_PRINT = 2001, // count, pairs: print the variables on one line
@@ -32,6 +32,11 @@ struct Instruction {
   std::string_view signature;
   bool host;             // carried out by qzrun, not by the library
   std::string_view help; // what a host opcode does, for --help
+  // A library opcode's row of qz_opcodes.h: its operands as name:kind, whether
+  // it is counted, and its effect.
+  std::string_view operands = {};
+  bool counted = false;
+  std::string_view effect = {};
 };
 
 // The instruction named by a mnemonic (case-insensitive), or null.
