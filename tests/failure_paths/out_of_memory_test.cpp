@@ -410,7 +410,9 @@ const Case kCases[] = {
        for (int32_t x = 0; x < 8; ++x) QZ_Line(float(x), 0.0f, float(x), 8.0f, x * 0x203040, 0);
        const std::vector<uint8_t> before = Pixels(screen.Record()->surface);
        a.Call([&] { QZ_ImageBlur(screen.bank, 9.0f); });
-       if (a.Failed()) EXPECT_EQ(Pixels(screen.Record()->surface), before);
+       if (a.Failed()) {
+         EXPECT_EQ(Pixels(screen.Record()->surface), before);
+       }
        QZ_SetCurrentSurface(0);
      }},
 
