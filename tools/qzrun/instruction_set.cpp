@@ -53,9 +53,9 @@ constexpr Instruction kInstructions[] = {
     {"MUL", OP_MUL, "vvv", false, {}},
     {"DIV_INT", OP_DIV_INT, "iii", false, {}},
     {"DIV", OP_DIV, "vvv", false, {}},
-    {"END", HOST_END, "", true, "END                stop the program (exit status 0)"},
-    {"PRINT", HOST_PRINT, "#*p", true, "PRINT var...       print the variables on one line, separated by spaces"},
-    {"TICKS", HOST_TICKS, "v", true, "TICKS var          store the milliseconds since the program started"},
+#define QZRUN_HOST_ROW(name, number, signature, operands, help) {#name, number, signature, true, operands "\t" help},
+    QZRUN_HOST_OPCODES(QZRUN_HOST_ROW)
+#undef QZRUN_HOST_ROW
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -29,8 +29,13 @@ void PrintHelp() {
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
-  for (const qzrun::Instruction* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in)
-    if (in->host) std::printf("  %d  %.*s\n", in->opcode, static_cast<int>(in->help.size()), in->help.data());
+  for (const qzrun::Instruction* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in) {
+    if (!in->host) continue;
+    const size_t tab = in->help.find('\t');
+    const std::string usage = std::string(in->mnemonic) + " " + std::string(in->help.substr(0, tab));
+    std::printf("  %d  %-36s %.*s\n", in->opcode, usage.c_str(), static_cast<int>(in->help.size() - tab - 1),
+                in->help.data() + tab + 1);
+  }
   std::puts("\nThe assembly format is described in tools/qzrun/README.md.");
 }
 
