@@ -34,19 +34,6 @@ inline const CurrentSurfaceState* CurrentTarget() {
   return row && row->data == c.record && SurfaceRecord(c.currentSurface, row->type) ? &c : nullptr;
 }
 
-// Restores a saved current surface when it goes out of scope, for operations
-// that draw onto another surface for a while.
-class CurrentSurfaceKeeper {
- public:
-  CurrentSurfaceKeeper() : saved_(CurrentSurface.currentSurface) {}
-  ~CurrentSurfaceKeeper() { SetCurrentSurface(saved_); }
-  CurrentSurfaceKeeper(const CurrentSurfaceKeeper&) = delete;
-  CurrentSurfaceKeeper& operator=(const CurrentSurfaceKeeper&) = delete;
-
- private:
-  int32_t saved_;
-};
-
 }  // namespace qz::gfx
 
 #endif

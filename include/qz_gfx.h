@@ -192,6 +192,69 @@ QZ_API Viewport* QZ_SurfaceSetViewport(int32_t surface, int32_t x1, int32_t y1, 
 /* The viewport; null when not valid. */
 QZ_API Viewport* QZ_SurfaceGetViewportPtr(int32_t surface);
 
+/* ---- Images (gfx/) ---- */
+
+/* Makes an image of width x height on a screen bank with the stores of flags
+   (QZ_IMAGE_*); drawing goes to the texture, else the FX buffer, else the
+   video surface. Mask colour 0, viewport the whole image, every store 0.
+   Its bank number, or 0 on failure (nothing made is kept). */
+QZ_API int32_t QZ_ImageCreate(int32_t screen, int32_t width, int32_t height, int32_t depth, int32_t flags);
+/* Releases an image and its stores (its screen becomes current when it was);
+   1, or 0 when it is not an image. */
+QZ_API int32_t QZ_ImageDelete(int32_t image);
+/* A new image with the same stores, pixels, mask colour and renderTo, whole
+   viewport, unlocked; 0 when it cannot be made, -1 for a source that is not
+   an image on an existing screen. */
+QZ_API int32_t QZ_ImageClone(int32_t image);
+/* A copy of the image's record with stores of its own holding the source's
+   pixels, unlocked; 0 when the source is not usable or a store cannot be made. */
+QZ_API int32_t QZ_ImageClone_ORIGINAL(int32_t image);
+/* With from bit 0 and to bit 1: copies the video surface into the FX buffer.
+   Returns 0. */
+QZ_API int32_t QZ_ImageSync(int32_t image, int32_t from, int32_t to);
+/* Turns an image into an FX-buffer image (kinds and renderTo 2), keeping the
+   video surface's pixels; 1 on success, else 0. */
+QZ_API int32_t QZ_ImagePrepareFX(int32_t image);
+/* Sets the colour masked blits skip, also as the surfaces' colour key; 1, or 0
+   when not an image. */
+QZ_API int32_t QZ_ImageMaskColour(int32_t image, int32_t colour);
+/* Mask colour, kinds and renderTo; 0 when not an image. */
+QZ_API int32_t QZ_ImageGetMaskColour(int32_t image);
+QZ_API int32_t QZ_ImageGetType(int32_t image);
+QZ_API int32_t QZ_ImageGetRenderTo(int32_t image);
+/* Makes drawing go to another store the image has (1, 2 or 4), unlocking it
+   first; no pixels move. Returns 0. */
+QZ_API int32_t QZ_ImageRenderTo(int32_t image, int32_t kind);
+/* Non-zero: starts caching texture changes and returns the argument; 0 ends
+   caching and returns 0 (no 3D scene is open without an attached device). */
+QZ_API int32_t QZ_CacheTexturesChanges(int32_t enable);
+
+/* ---- Blits (gfx/) ----
+   Image blits draw onto the current surface, clipped to its viewport: a copy
+   by the platform when both stores are platform surfaces, else by the raster
+   library. They return 0 when nothing could be drawn (not an image, no
+   current surface, wholly outside the viewport, surface not lockable), else 1. */
+
+/* Draws an image with its top left corner at (x, y); mode QZ_BLIT_MASKED
+   skips pixels of the mask colour. */
+QZ_API int32_t QZ_ImageBlt(int32_t image, int32_t x, int32_t y, int32_t mode);
+/* Draws the part rect (four int32: left, top, right, bottom; cut to the image)
+   at (x, y). */
+QZ_API int32_t QZ_ImageBltRect(int32_t image, const int32_t* rect, int32_t x, int32_t y, int32_t mode);
+/* Draws an image through the raster library's effects (mode bits 4-15, p1 to
+   p4, see VGFX_BlitFX), with the blend surface when it covers the image. */
+QZ_API int32_t QZ_ImageBltFX(int32_t image, int32_t x, int32_t y, int32_t mode, int32_t reserved,
+                             int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+/* Draws across x down copies side by side, row by row. */
+QZ_API void QZ_ImageBltGrid(int32_t image, int32_t x, int32_t y, int32_t across, int32_t down, int32_t mode);
+/* Covers the current viewport with copies, one of them at (x, y). */
+QZ_API void QZ_ImageBltTile(int32_t image, int32_t x, int32_t y, int32_t mode);
+/* Copies the rectangle between (x1, y1) and (x2, y2) of src to (dx, dy) of
+   dest, unscaled and cut to both; -1 names the current surface; mode 1 keys
+   on platform surfaces. A raster-library copy leaves both surfaces unlocked. */
+QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dest,
+                               int32_t dx, int32_t dy, int32_t mode);
+
 QZ_END_DECLS
 
 #endif
