@@ -1,6 +1,8 @@
 // Segment crossing tests for 2D collisions, in single precision.
 #include "qz_geometry.h"
 
+namespace qz::geometry {
+
 namespace {
 
 // Where the segments meet, as positions t along a and s along b (0 to 1 each).
@@ -24,6 +26,10 @@ Crossing Cross(const LineRecord& a, const LineRecord& b) {
 }
 
 }  // namespace
+
+}  // namespace qz::geometry
+
+using namespace qz::geometry;
 
 extern "C" {
 

@@ -3,6 +3,8 @@
 #include "qz_geometry.h"
 #include "qz_memory.h"
 
+namespace qz::geometry {
+
 namespace {
 
 // A bank's storage when it holds at least size bytes, else null: a bank
@@ -38,6 +40,10 @@ int32_t AllocCells(int64_t rows, int64_t columns) {
 }
 
 }  // namespace
+
+}  // namespace qz::geometry
+
+using namespace qz::geometry;
 
 extern "C" {
 

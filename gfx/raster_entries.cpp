@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+namespace qz::gfx {
+
 RasterEntries Raster{};
 
 #define QZ_RASTER_NAME(prefix, name, bytes) "_" #prefix #name "@" #bytes,
@@ -40,3 +42,5 @@ int32_t ResolveRasterEntries(void* library) {
 #undef QZ_RASTER_RESOLVE
   return found;
 }
+
+}  // namespace qz::gfx

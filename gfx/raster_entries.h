@@ -54,6 +54,8 @@
   X(VGFX_, QuadStripT, 8)                                                                       \
   X(QZ_, Rnd, 4)
 
+namespace qz::gfx {
+
 struct RasterEntries {
 #define QZ_RASTER_MEMBER(prefix, name, bytes) decltype(&prefix##name) name;
   QZ_RASTER_ENTRIES(QZ_RASTER_MEMBER)
@@ -81,5 +83,7 @@ inline R RasterCall(R (*entry)(P...), A... args) {
   if (!entry) return R();
   return entry(args...);
 }
+
+}  // namespace qz::gfx
 
 #endif

@@ -9,6 +9,8 @@
 
 #include "gfx/raster_entries.h"
 
+namespace qz::gfx {
+
 namespace {
 
 constexpr char kRasterFile[] = "libQZ_VGFX.so";
@@ -58,3 +60,5 @@ void RasterUnload() {
   RasterLibrary = nullptr;
   ResolveRasterEntries(nullptr);
 }
+
+}  // namespace qz::gfx

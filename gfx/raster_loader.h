@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qz::gfx {
+
 // Loads the raster library from the folder of the library that holds this
 // code, else by plain name from the loader's search path, and resolves its
 // entries; 1 when loaded, else 0 (every entry null).
@@ -13,5 +15,7 @@ int32_t RasterLoad();
 int32_t RasterLoadFrom(const char* file);
 // Unloads it and clears every entry.
 void RasterUnload();
+
+}  // namespace qz::gfx
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "memory/bank_table.h"
 
+namespace qz::memory {
+
 namespace {
 
 // The bytes [offset, offset + width) of a bank that exists, or null when they
@@ -40,6 +42,10 @@ void Poke(int32_t bank, int32_t offset, T value) {
 }
 
 }  // namespace
+
+}  // namespace qz::memory
+
+using namespace qz::memory;
 
 extern "C" {
 

@@ -8,6 +8,8 @@
 
 #include "gfx/raster_loader.h"
 
+namespace qz::memory {
+
 BankTableState BankTable{};
 unsigned char UpperCaseTable[256];
 
@@ -82,6 +84,10 @@ void SyncSlot(int32_t bank) {
   }
 }
 
+}  // namespace qz::memory
+
+using namespace qz::memory;
+
 extern "C" {
 
 QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
@@ -97,11 +103,11 @@ QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
     QZ_FreeMem(rows);
   }
   BuildUpperCaseTable();
-  return RasterLoad();
+  return qz::gfx::RasterLoad();
 }
 
 QZ_API void VM_CloseMemoryManager(void) {
-  RasterUnload();
+  qz::gfx::RasterUnload();
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};

@@ -7,6 +7,8 @@
 
 #include "qz_memory.h"
 
+namespace qz::memory {
+
 // One row of the table. A slot holds a bank exactly when data is not null.
 struct BankEntry {
   int16_t type;
@@ -43,5 +45,7 @@ inline BankEntry* BankRow(int32_t bank) {
 // Makes the allocator agree with slot n's row after its storage moved in or
 // out: taken when it holds storage, free (and the row cleared) when not.
 void SyncSlot(int32_t bank);
+
+}  // namespace qz::memory
 
 #endif

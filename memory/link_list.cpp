@@ -6,6 +6,8 @@
 
 #include "qz_memory.h"
 
+namespace qz::memory {
+
 namespace {
 
 constexpr int32_t kNone = -1;
@@ -69,6 +71,10 @@ int32_t LastFree(const LinkList* list) {
 }
 
 }  // namespace
+
+}  // namespace qz::memory
+
+using namespace qz::memory;
 
 extern "C" {
 

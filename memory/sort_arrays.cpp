@@ -6,10 +6,9 @@
 #include "memory/quick_sort.h"
 #include "qz_memory.h"
 
-namespace {
+namespace qz::memory {
 
-using qz::memory::ArrayElements;
-using qz::memory::SortRange;
+namespace {
 
 // Records reached through a list of pointers: keys are compared, whole
 // records are exchanged, the pointers stay.
@@ -25,6 +24,10 @@ struct RecordList {
 };
 
 }  // namespace
+
+}  // namespace qz::memory
+
+using namespace qz::memory;
 
 extern "C" {
 

@@ -1,5 +1,5 @@
 // The software 3D device: only its list of texture formats is used.
-#include "live_objects.h"
+#include "platform/live_objects.h"
 #include "qz_platform.h"
 
 namespace qz::platform {

@@ -1,7 +1,8 @@
 // The objects this library hands out are reference counted and known by
 // address, so that a null, foreign or released object passed back to it is
 // refused without being read.
-#pragma once
+#ifndef QZ_PLATFORM_LIVE_OBJECTS_H
+#define QZ_PLATFORM_LIVE_OBJECTS_H
 
 #include <cstdint>
 #include <new>
@@ -54,3 +55,5 @@ class LiveObjects {
 };
 
 }  // namespace qz::platform
+
+#endif

@@ -1,6 +1,6 @@
 // The software mouse: the host feeds movement and buttons, state reads
 // report them the way a relative mouse device does.
-#include "live_objects.h"
+#include "platform/live_objects.h"
 #include "qz_platform.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
-#include "pixel_format.h"
+// The software display's pixel formats: codes to channel masks and back.
+#include "platform/pixel_format.h"
 
 namespace qz::platform {
 

@@ -1,5 +1,5 @@
 // Presenting a surface headless: its pixels as an 8-bit RGB PNG file.
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 #include <png.h>
 
@@ -26,7 +26,7 @@ extern "C" QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* pat
       const uint8_t* src = s->pixels + int64_t(y) * s->pitch;
       uint8_t* out = &rgb[size_t(y) * stride];
       for (int32_t x = 0; x < s->width; ++x, src += F::bytes, out += 3) {
-        uint32_t c = F::unpack(F::load(src));
+        uint32_t c = F::Unpack(F::Load(src));
         out[0] = uint8_t(c >> 16);
         out[1] = uint8_t(c >> 8);
         out[2] = uint8_t(c);

@@ -1,6 +1,7 @@
-#include "software_display.h"
+// The software display: its surfaces, textures and screen, made in its own format or one asked for.
+#include "platform/software_display.h"
 
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 namespace qz::platform {
 

@@ -1,8 +1,9 @@
 // The software display: makes surfaces in its own format or one asked for.
-#pragma once
+#ifndef QZ_PLATFORM_SOFTWARE_DISPLAY_H
+#define QZ_PLATFORM_SOFTWARE_DISPLAY_H
 
-#include "live_objects.h"
-#include "pixel_format.h"
+#include "platform/live_objects.h"
+#include "platform/pixel_format.h"
 
 namespace qz::platform {
 
@@ -18,3 +19,5 @@ using LiveDisplays = LiveObjects<SoftwareDisplay>;
 inline void AddRefDisplay(SoftwareDisplay* display) { ++display->refs; }
 
 }  // namespace qz::platform
+
+#endif

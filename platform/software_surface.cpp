@@ -1,6 +1,7 @@
-#include "software_surface.h"
+// The software surface's operations: locking, colour keys and release of its pixels in RAM.
+#include "platform/software_surface.h"
 
-#include "software_display.h"
+#include "platform/software_display.h"
 
 #include <cstdlib>
 
@@ -41,7 +42,7 @@ int32_t SurfaceSetColorKey(QzSurface* self, uint32_t flags, uint32_t low, uint32
   SoftwareSurface* s = LiveSurfaces::Find(self);
   if (!s) return QZ_ERR_INVALID_OBJECT;
   if (flags != QZ_CKEY_SRCBLT) return QZ_ERR_UNSUPPORTED;
-  WithFormat(s->format, [&](auto f) { s->key = decltype(f)::pack(low); });
+  WithFormat(s->format, [&](auto f) { s->key = decltype(f)::Pack(low); });
   s->hasKey = true;
   return QZ_OK;
 }

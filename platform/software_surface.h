@@ -1,8 +1,9 @@
 // The software surface: pixels in RAM behind the surface operation table.
-#pragma once
+#ifndef QZ_PLATFORM_SOFTWARE_SURFACE_H
+#define QZ_PLATFORM_SOFTWARE_SURFACE_H
 
-#include "live_objects.h"
-#include "pixel_format.h"
+#include "platform/live_objects.h"
+#include "platform/pixel_format.h"
 
 namespace qz::platform {
 
@@ -34,3 +35,5 @@ int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
                        const QzRect* srcRect, uint32_t flags);
 
 }  // namespace qz::platform
+
+#endif

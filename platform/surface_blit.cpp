@@ -1,6 +1,6 @@
 // Copies and fills between software surfaces: nearest-neighbour stretching,
 // source colour keys and conversion between pixel formats.
-#include "software_surface.h"
+#include "platform/software_surface.h"
 
 #include <new>
 #include <type_traits>
@@ -33,10 +33,10 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  uint32_t pixel = F::pack(rgb);
+  uint32_t pixel = F::Pack(rgb);
   for (int32_t y = r.top; y < r.bottom; ++y) {
     uint8_t* p = d.pixels + int64_t(y) * d.pitch + int64_t(r.left) * F::bytes;
-    for (int32_t x = r.left; x < r.right; ++x, p += F::bytes) F::store(p, pixel);
+    for (int32_t x = r.left; x < r.right; ++x, p += F::bytes) F::Store(p, pixel);
   }
 }
 
@@ -57,9 +57,9 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
     }
     for (int64_t x = 0; x < dw; ++x) {
       int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
-      uint32_t v = S::load(srow + sx * S::bytes);
+      uint32_t v = S::Load(srow + sx * S::bytes);
       if (key && (v & S::keyMask) == *key) continue;
-      D::store(drow + x * D::bytes, kSame ? v : D::pack(S::unpack(v)));
+      D::Store(drow + x * D::bytes, kSame ? v : D::Pack(S::Unpack(v)));
     }
   }
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace qz::strings {
+
 namespace {
 
 // The exact decimal digits of a positive finite float: value = digits x 10^-scale.
@@ -170,3 +172,5 @@ float ParseDecimalFloat(const char* text, int32_t n) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace qz::strings

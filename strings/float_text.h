@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace qz::strings {
+
 // Writes the text (at most 63 characters, no NUL) and returns its length.
 int32_t FormatFloat7(float value, char* out);
 
@@ -12,5 +14,7 @@ int32_t FormatFloat7(float value, char* out);
 // most n characters, stopping at a NUL or the first character that does not
 // fit; rounds once to the nearest float. No digits give 0.
 float ParseDecimalFloat(const char* text, int32_t n);
+
+}  // namespace qz::strings
 
 #endif

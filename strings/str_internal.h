@@ -14,6 +14,8 @@
 #include "qz_strings.h"
 #include "strings/string_bank.h"
 
+namespace qz::strings {
+
 // The largest capacity a string is grown to: its bank size and the allocator's
 // own slack must still fit in an int32.
 constexpr int32_t kMaxStrCapacity = INT32_MAX - 64;
@@ -35,7 +37,7 @@ inline bool IsStringType(int32_t type) { return type >= BANK_STRING && type <= B
 
 // A type 1 or 2 string as its row shows it: the length field says the
 // length, read within the bank when it was poked out of range.
-inline StrRef CountedStr(const BankEntry* row) {
+inline StrRef CountedStr(const memory::BankEntry* row) {
   StrRef s;
   if (row->size < 5) return s;
   auto* storage = static_cast<char*>(row->data);
@@ -49,7 +51,7 @@ inline StrRef CountedStr(const BankEntry* row) {
 }
 
 // A type 3 string as its row shows it: the length is found by a scan.
-inline StrRef NulStr(const BankEntry* row) {
+inline StrRef NulStr(const memory::BankEntry* row) {
   StrRef s;
   if (row->size < 1) return s;
   s.type = BANK_STRING_NUL;
@@ -63,7 +65,7 @@ inline StrRef NulStr(const BankEntry* row) {
 // Every string call looks its banks up, so this reads the table row directly
 // and is inline.
 inline StrRef StrGet(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
+  const memory::BankEntry* row = memory::BankRow(bank);
   if (!row || !IsStringType(row->type)) return StrRef{};
   return row->type == BANK_STRING_NUL ? NulStr(row) : CountedStr(row);
 }
@@ -122,7 +124,7 @@ struct ByteSet {
   int32_t distinct = 0;           // how many byte values are members
   unsigned char few[kFew] = {};   // the members when there are at most kFew, padded with the first
   explicit ByteSet(int32_t setBank);
-  bool has(unsigned char c) const { return member[c]; }
+  bool Has(unsigned char c) const { return member[c]; }
 };
 
 // Copies a run of up to 16 bytes through two possibly overlapping words of
@@ -181,9 +183,11 @@ struct ScratchBank {
   void* storage = nullptr;
   int32_t size = 0;
   // Returns the storage, making the bank when needed; null on failure.
-  void* get(int32_t firstSize);
+  void* Get(int32_t firstSize);
   // Resizes (keeping the contents) and returns the new storage, or null.
-  void* resize(int32_t newSize);
+  void* Resize(int32_t newSize);
 };
+
+}  // namespace qz::strings
 
 #endif

@@ -4,6 +4,10 @@
 
 #include "strings/str_internal.h"
 
+using namespace qz::memory;
+
+namespace qz::strings {
+
 namespace {
 
 // Front to back, as a byte loop would copy; only an overlap with the
@@ -79,7 +83,7 @@ ByteSet::ByteSet(int32_t setBank) {
   empty = s.length == 0;
 }
 
-void* ScratchBank::get(int32_t firstSize) {
+void* ScratchBank::Get(int32_t firstSize) {
   if (bank > 0 && storage && VM_BankPtr(bank) == storage && VM_BankSize(bank) == size) return storage;
   bank = VM_Alloc(firstSize);
   storage = VM_BankPtr(bank);
@@ -88,7 +92,7 @@ void* ScratchBank::get(int32_t firstSize) {
   return storage;
 }
 
-void* ScratchBank::resize(int32_t newSize) {
+void* ScratchBank::Resize(int32_t newSize) {
   VM_Resize(bank, newSize);
   storage = VM_BankPtr(bank);
   size = VM_BankSize(bank);
@@ -128,6 +132,10 @@ int32_t ScratchStr(int32_t firstCapacity) {
   if (!StrGet(scratch).chars) scratch = -1;
   return scratch;
 }
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 // ---- Exported string bank functions ----
 

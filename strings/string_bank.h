@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace qz::strings {
+
 // A string's characters and length; chars is null (and length 0) when the
 // bank is not a string (types 1 and 2 by the length field, type 3 by scan).
 struct StrChars {
@@ -36,5 +38,7 @@ int32_t StrSetLength(int32_t bank, int32_t length);
 // The shared scratch string, made with the given capacity on first use and kept
 // for the life of the library; -1 when it cannot be made.
 int32_t ScratchStr(int32_t firstCapacity);
+
+}  // namespace qz::strings
 
 #endif

@@ -7,6 +7,8 @@
 #include "qz_memory.h"
 #include "qz_strings.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kBufferSize = 128;
@@ -19,6 +21,10 @@ int32_t EntryCount(const StringCacheEntry* cache) {
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

@@ -3,6 +3,8 @@
 
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 using Transform = void (*)(char*, int32_t);
@@ -15,6 +17,10 @@ void OnBanks(int32_t source, int32_t destination, Transform transform) {
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

@@ -1,6 +1,10 @@
 // Concatenation, cloning and comparison.
 #include "strings/str_internal.h"
 
+using namespace qz::memory;
+
+namespace qz::strings {
+
 namespace {
 
 // The set of space and tab that file names are trimmed by: a scratch string
@@ -88,6 +92,10 @@ int64_t AppendTarget(int64_t n) { return n + std::clamp<int64_t>(n / 2, 32, 1000
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

@@ -5,6 +5,8 @@
 #include "strings/float_text.h"
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kScratchDigitsCapacity = 1024;
@@ -77,6 +79,10 @@ int32_t DecimalText(int32_t value, char* out) {
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

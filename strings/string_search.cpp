@@ -4,6 +4,8 @@
 
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kMaxMatches = 65536;
@@ -63,7 +65,7 @@ constexpr int32_t kReplaceListFirstSize = 1024;
 // Records the match positions (and a closing 0 entry) in the match list;
 // returns how many were found, or -1 when the list cannot grow.
 int32_t FindAllMatches(const SourceText& s, const StrRef& p, int32_t start, bool fold, bool firstOnly) {
-  auto* list = static_cast<int32_t*>(replaceMatches.get(kReplaceListFirstSize));
+  auto* list = static_cast<int32_t*>(replaceMatches.Get(kReplaceListFirstSize));
   if (!list) return -1;
   int32_t count = 0;
   for (int32_t from = start; count < kMaxMatches;) {
@@ -71,7 +73,7 @@ int32_t FindAllMatches(const SourceText& s, const StrRef& p, int32_t start, bool
     if (m < 0) break;
     // Room for this entry and the closing one.
     if (count + 2 > replaceMatches.size / 4) {
-      list = static_cast<int32_t*>(replaceMatches.resize(replaceMatches.size * 2));
+      list = static_cast<int32_t*>(replaceMatches.Resize(replaceMatches.size * 2));
       if (!list) return -1;
     }
     list[count++] = m;
@@ -148,9 +150,13 @@ int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet
     }
   }
   for (; i < length; ++i)
-    if (set.has(t[i])) return i;
+    if (set.Has(t[i])) return i;
   return -1;
 }
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

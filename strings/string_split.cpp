@@ -1,6 +1,8 @@
 // Split: fragments of the most recent split, read back as strings and values.
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 constexpr int32_t kMaxDelimiters = 65536;
@@ -29,8 +31,8 @@ class Splitter {
 
   // Returns the number of fragments, or -1 when a table cannot be had or grown.
   int32_t Run(const ByteSet& set) {
-    list_ = static_cast<int32_t*>(delimiterList.get(1024));
-    table_ = static_cast<SplitFragment*>(fragmentTable.get(1024 * sizeof(SplitFragment)));
+    list_ = static_cast<int32_t*>(delimiterList.Get(1024));
+    table_ = static_cast<SplitFragment*>(fragmentTable.Get(1024 * sizeof(SplitFragment)));
     if (!list_ || !table_) return -1;
     for (int32_t from = 0; marks_ < kMaxDelimiters;) {
       const int32_t d = FindMember(s_.chars, s_.length, from, set);
@@ -45,7 +47,7 @@ class Splitter {
   // Records the mark at position and stores the segment before it.
   bool Close(int32_t position) {
     if (marks_ == delimiterList.size / 4) {
-      list_ = static_cast<int32_t*>(delimiterList.resize(delimiterList.size * 2 + 40));
+      list_ = static_cast<int32_t*>(delimiterList.Resize(delimiterList.size * 2 + 40));
       if (!list_) return false;
     }
     list_[marks_++] = position;
@@ -55,7 +57,7 @@ class Splitter {
     while (end > first && IsBlank(s_.chars[end - 1])) --end;
     if (end == first) return true;
     if (int64_t{count_} + 1 >= fragmentTable.size / int32_t{sizeof(SplitFragment)}) {
-      table_ = static_cast<SplitFragment*>(fragmentTable.resize(fragmentTable.size * 2));
+      table_ = static_cast<SplitFragment*>(fragmentTable.Resize(fragmentTable.size * 2));
       if (!table_) return false;
     }
     table_[count_++] = {first, end - first};
@@ -94,6 +96,10 @@ T FragmentValue(int32_t index, T (*read)(int32_t)) {
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

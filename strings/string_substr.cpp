@@ -3,6 +3,8 @@
 
 #include "strings/str_internal.h"
 
+namespace qz::strings {
+
 namespace {
 
 // The destination becomes count characters of the source from 0-based start
@@ -29,14 +31,18 @@ void Trim(int32_t source, int32_t set, int32_t destination, bool left, bool righ
   if (!d.chars || members.empty || d.length == 0) return;
   int32_t first = 0, end = d.length;
   if (left)
-    while (first < end && members.has(static_cast<unsigned char>(d.chars[first]))) ++first;
+    while (first < end && members.Has(static_cast<unsigned char>(d.chars[first]))) ++first;
   if (right)
-    while (end > first && members.has(static_cast<unsigned char>(d.chars[end - 1]))) --end;
+    while (end > first && members.Has(static_cast<unsigned char>(d.chars[end - 1]))) --end;
   if (first > 0) CopyBytes(d.chars, d.chars + first, end - first);
   StrFinish(d, end - first);
 }
 
 }  // namespace
+
+}  // namespace qz::strings
+
+using namespace qz::strings;
 
 extern "C" {
 

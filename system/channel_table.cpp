@@ -6,6 +6,8 @@
 
 #include <unordered_map>
 
+namespace qz::system {
+
 namespace {
 
 struct ChannelTable {
@@ -82,7 +84,9 @@ Channel* FindChannel(int32_t handle) {
 int32_t CloseChannel(int32_t handle) {
   Channel* channel = FindChannel(handle);
   if (!channel) return 0;
-  const int32_t result = std::fclose(channel->stream());
+  const int32_t result = std::fclose(channel->Stream());
   Table().open.erase(handle);
   return result;
 }
+
+}  // namespace qz::system

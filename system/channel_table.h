@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace qz::system {
+
 class Channel {
  public:
   explicit Channel(FILE* stream) : stream_(stream) {}
@@ -23,7 +25,7 @@ class Channel {
   // The stream's end-of-file indicator (set by a read that hit the end, cleared by a seek).
   bool EndIndicator() const { return std::feof(stream_) != 0; }
 
-  FILE* stream() const { return stream_; }
+  FILE* Stream() const { return stream_; }
 
  private:
   enum class Direction { None, Reading, Writing };
@@ -55,5 +57,7 @@ auto AtPosition(Channel& channel, int32_t position, Transfer transfer) {
   channel.Seek(saved);
   return result;
 }
+
+}  // namespace qz::system
 
 #endif

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace qz::system {
+
 namespace {
 
 // The kernel's estimate of memory available to start new work, in bytes; -1 when unknown.
@@ -22,6 +24,10 @@ int64_t MemAvailable() {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

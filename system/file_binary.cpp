@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace qz::system {
+
 namespace {
 
 // Reads the low size bytes of a little-endian value; bytes the file does not
@@ -31,6 +33,10 @@ int32_t WriteLittle(int32_t handle, int32_t position, uint32_t value) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+using namespace qz::strings;
+
+namespace qz::system {
+
 namespace {
 
 // The file name a string bank holds: its characters up to the first NUL and
@@ -28,6 +32,10 @@ int32_t Saturated(int64_t value) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

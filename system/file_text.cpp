@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace qz::strings;
+
+namespace qz::system {
+
 namespace {
 
 constexpr uint8_t kCR = 13;
@@ -83,6 +87,10 @@ int32_t LineIntoScratch(int32_t channel, int32_t position) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

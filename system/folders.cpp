@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+using namespace qz::strings;
+
+namespace qz::system {
+
 namespace {
 
 constexpr int32_t kFolderRoom = 1024;
@@ -31,6 +35,10 @@ std::string Environment(const char* name) {
 }
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

@@ -2,11 +2,17 @@
 #include "qz_platform.h"
 #include "qz_system.h"
 
+namespace qz::system {
+
 namespace {
 
 constexpr int32_t kWindowInstance = -6;  // the window-long index of the owning module's instance
 
 }  // namespace
+
+}  // namespace qz::system
+
+using namespace qz::system;
 
 extern "C" {
 

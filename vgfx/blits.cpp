@@ -22,7 +22,7 @@ struct BlitGeometry {
 
 // Inlined: a Rect passed by value through a call stalls on store forwarding,
 // a tenth of the time of a 64 x 64 sprite.
-[[gnu::always_inline]] inline bool clipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
+[[gnu::always_inline]] inline bool ClipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
                                             BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   // The source rectangle stays inside the buffer's rows; a mirrored copy
@@ -36,7 +36,7 @@ struct BlitGeometry {
     s.top = 0;
   }
   if (src.pitch > 0) {
-    const int64_t rowPixels = src.pitch / bytesPerPixel(src.format);
+    const int64_t rowPixels = src.pitch / BytesPerPixel(src.format);
     if (s.right > rowPixels) {
       if (flipX) dx += s.right - rowPixels;
       s.right = rowPixels;
@@ -44,8 +44,8 @@ struct BlitGeometry {
   }
   const int64_t w = s.right - s.left, h = s.bottom - s.top;
   if (w <= 0 || h <= 0) return false;
-  const Rect d = clipToView({dx, dy, dx + w, dy + h});
-  if (d.empty()) return false;
+  const Rect d = ClipToView({dx, dy, dx + w, dy + h});
+  if (d.Empty()) return false;
   g.stepX = flipX ? -1 : 1;
   g.stepY = flipY ? -1 : 1;
   g.sx = flipX ? s.right - 1 - (d.left - dx) : s.left + (d.left - dx);
@@ -59,33 +59,33 @@ struct BlitGeometry {
 
 // Whether the source rows read and the destination rows written share bytes
 // (a copy within one buffer).
-[[gnu::always_inline]] inline bool overlapping(const BlitGeometry& g) {
+[[gnu::always_inline]] inline bool Overlapping(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   if (src.pitch < 0 || dst.pitch < 0) return false;
-  const int sb = bytesPerPixel(src.format), db = bytesPerPixel(dst.format);
+  const int sb = BytesPerPixel(src.format), db = BytesPerPixel(dst.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
-  const uint8_t* sFirst = src.at(sx0, sy0);
-  const uint8_t* sLast = src.at(sx0, sy0 + g.h - 1) + g.w * sb;
-  const uint8_t* dFirst = dst.at(g.dx, g.dy);
-  const uint8_t* dLast = dst.at(g.dx, g.dy + g.h - 1) + g.w * db;
+  const uint8_t* sFirst = src.At(sx0, sy0);
+  const uint8_t* sLast = src.At(sx0, sy0 + g.h - 1) + g.w * sb;
+  const uint8_t* dFirst = dst.At(g.dx, g.dy);
+  const uint8_t* dLast = dst.At(g.dx, g.dy + g.h - 1) + g.w * db;
   return sLast > dFirst && dLast > sFirst;
 }
 
 // When the source overlaps the destination, the source pixels are taken into
 // a scratch copy first.
-Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
+Buffer UnaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
   local = g;
-  if (!overlapping(g)) return src;
-  const int sb = bytesPerPixel(src.format);
+  if (!Overlapping(g)) return src;
+  const int sb = BytesPerPixel(src.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
   scratch.resize(size_t(pitch) * size_t(g.h));
   for (int64_t y = 0; y < g.h; ++y)
-    std::memcpy(scratch.data() + y * pitch, src.at(sx0, sy0 + y), size_t(pitch));
+    std::memcpy(scratch.data() + y * pitch, src.At(sx0, sy0 + y), size_t(pitch));
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.data(), pitch, src.format};
@@ -96,7 +96,7 @@ Buffer unaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
 // and with stream (see streamsSource) the source of a large copy is fetched
 // past the caches. The rows must not overlap.
 template <int Bytes>
-[[gnu::always_inline]] inline void copyRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
+[[gnu::always_inline]] inline void CopyRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
                                                 int32_t sPitch, size_t n, int64_t h, bool stream) {
   using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
   auto copy = [](uint8_t* to, const uint8_t* from) {
@@ -111,7 +111,7 @@ template <int Bytes>
     }
     size_t i = 0;
     for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
-      if (stream) prefetchStream(s + i);
+      if (stream) PrefetchStream(s + i);
       Vec a, b;
       std::memcpy(&a, s + i, Bytes);
       std::memcpy(&b, s + i + Bytes, Bytes);
@@ -127,66 +127,66 @@ template <int Bytes>
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void copyRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
+[[gnu::target("avx2")]] void CopyRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
                                           size_t n, int64_t h, bool stream) {
-  copyRowsWith<32>(d, dPitch, s, sPitch, n, h, stream);
+  CopyRowsWith<32>(d, dPitch, s, sPitch, n, h, stream);
 }
 #endif
 
-void copyRowsInline(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h,
+void CopyRowsInline(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h,
                     bool stream) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (haveAvx2()) {
-    copyRowsAvx2(d, dPitch, s, sPitch, n, h, stream);
+  if (HaveAvx2()) {
+    CopyRowsAvx2(d, dPitch, s, sPitch, n, h, stream);
     return;
   }
 #endif
-  copyRowsWith<16>(d, dPitch, s, sPitch, n, h, stream);
+  CopyRowsWith<16>(d, dPitch, s, sPitch, n, h, stream);
 }
 
 // The hot case: same format, no ink, rows copied whole. Short rows and large
 // copies of separate buffers are copied inline; the rest with memmove, in
 // the row order that keeps an overlapping copy intact.
-void copyRows(const BlitGeometry& g) {
+void CopyRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
-  const size_t bytes = size_t(g.w) * size_t(bytesPerPixel(dst.format));
-  const bool stream = streamsSource(int64_t(bytes), g.h);
-  if ((bytes <= 512 || stream) && !overlapping(g)) {
-    copyRowsInline(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+  const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
+  const bool stream = StreamsSource(int64_t(bytes), g.h);
+  if ((bytes <= 512 || stream) && !Overlapping(g)) {
+    CopyRowsInline(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }
-  const bool upward = dst.at(g.dx, g.dy) > src.at(g.sx, g.sy);
+  const bool upward = dst.At(g.dx, g.dy) > src.At(g.sx, g.sy);
   for (int64_t i = 0; i < g.h; ++i) {
     const int64_t row = upward ? g.h - 1 - i : i;
-    std::memmove(dst.at(g.dx, g.dy + row), src.at(g.sx, g.sy + row), bytes);
+    std::memmove(dst.At(g.dx, g.dy + row), src.At(g.sx, g.sy + row), bytes);
   }
 }
 
 // Same format, no ink, source pixels equal to the key skipped.
 template <class P>
-void copyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
+void CopyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
   const Buffer& dst = g_raster.dst;
-  keyedRows<P>(dst.at(g.dx, g.dy), dst.pitch, src.at(g.sx, g.sy), src.pitch, g.w, g.h, key);
+  KeyedRows<P>(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, g.w, g.h, key);
 }
 
 // Every other blit, pixel by pixel, with combine of combine.h for each source
 // pixel that is not keyed out; (ox, oy) takes a scratch copy's positions back
 // to the source's.
 template <class PS, class PD, class Combine>
-void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
+void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
                int64_t oy, Combine&& combine) {
   const Buffer& dst = g_raster.dst;
-  const uint32_t key = PS::pack(mask) & PS::keyMask;
+  const uint32_t key = PS::Pack(mask) & PS::keyMask;
   const ptrdiff_t sStep = ptrdiff_t(g.stepX) * PS::bytes;
   for (int64_t y = 0; y < g.h; ++y) {
     const int64_t sy = g.sy + y * g.stepY;
-    const uint8_t* s = src.at(g.sx, sy);
-    uint8_t* d = dst.at(g.dx, g.dy + y);
+    const uint8_t* s = src.At(g.sx, sy);
+    uint8_t* d = dst.At(g.dx, g.dy + y);
     for (int64_t x = 0; x < g.w; ++x, s += sStep, d += PD::bytes) {
-      const uint32_t sp = PS::load(s);
+      const uint32_t sp = PS::Load(s);
       if (keyed && (sp & PS::keyMask) == key) continue;
-      PD::store(d, combine(PD{}, PD::load(d), PS::unpack(sp), ox + g.sx + x * g.stepX, oy + sy));
+      PD::Store(d, combine(PD{}, PD::Load(d), PS::Unpack(sp), ox + g.sx + x * g.stepX, oy + sy));
     }
   }
 }
@@ -194,13 +194,13 @@ void eachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
 // A blit that is not a plain copy: the source taken apart from the
 // destination first, then each pixel combined.
 template <class WithCombine>
-void combineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
+void CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
   std::vector<uint8_t> scratch;
   BlitGeometry lg;
-  const Buffer src = unaliasedSource(g, scratch, lg);
-  withFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
+  const Buffer src = UnaliasedSource(g, scratch, lg);
+  WithFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
-      eachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
+      EachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
     });
   });
 }
@@ -213,25 +213,25 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
                          int32_t y, int32_t mask, int32_t mode) {
   const Buffer& dst = g_raster.dst;
   BlitGeometry g;
-  if (!dst.usable() || !g_raster.src.usable() ||
-      !clipBlit({left, top, right, bottom}, x, y, false, false, g))
+  if (!dst.Usable() || !g_raster.src.Usable() ||
+      !ClipBlit({left, top, right, bottom}, x, y, false, false, g))
     return 0;
   const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
-  const Ink ink = inkOf(mode);
-  const bool sameFormat = bytesPerPixel(dst.format) == bytesPerPixel(g_raster.src.format) &&
+  const Ink ink = InkOf(mode);
+  const bool sameFormat = BytesPerPixel(dst.format) == BytesPerPixel(g_raster.src.format) &&
                           (dst.format == g_raster.src.format || dst.format >= 4);
   if (sameFormat && ink == kReplace && !keyed) {
-    copyRows(g);
+    CopyRows(g);
   } else if (sameFormat && ink == kReplace) {
     std::vector<uint8_t> scratch;
     BlitGeometry lg;
-    const Buffer src = unaliasedSource(g, scratch, lg);
-    withFormat(dst.format, [&](auto fmt) {
+    const Buffer src = UnaliasedSource(g, scratch, lg);
+    WithFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
-      copyKeyedRows<P>(src, lg, P::pack(uint32_t(mask)) & P::keyMask);
+      CopyKeyedRows<P>(src, lg, P::Pack(uint32_t(mask)) & P::keyMask);
     });
   } else {
-    combineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { withInkCombine(ink, run); });
+    CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });
   }
   return 1;
 }
@@ -240,12 +240,12 @@ QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bot
                            int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
                            int32_t p3, int32_t /*p4*/) {
   BlitGeometry g;
-  if (!g_raster.dst.usable() || !g_raster.src.usable() ||
-      !clipBlit({left, top, right, bottom}, x, y, (p3 & 1) != 0, (p3 & 2) != 0, g))
+  if (!g_raster.dst.Usable() || !g_raster.src.Usable() ||
+      !ClipBlit({left, top, right, bottom}, x, y, (p3 & 1) != 0, (p3 & 2) != 0, g))
     return 0;
-  const EffectValues values{uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)};
-  combineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
-              [&](auto&& run) { withEffectCombine(mode, values, run); });
+  const EffectValues values{uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)};
+  CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
+              [&](auto&& run) { WithEffectCombine(mode, values, run); });
   return 1;
 }
 

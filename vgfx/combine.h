@@ -23,28 +23,28 @@ struct EffectValues {
 };
 
 // a * (255 - amount) / 255 + b * amount / 255 per channel, rounded down.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t amount) {
-  return perChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t amount) {
+  return PerChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
 }
-inline uint32_t scaled(uint32_t c, uint32_t amount) {
-  return perChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
+inline uint32_t Scaled(uint32_t c, uint32_t amount) {
+  return PerChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
 }
 
 template <Effect E>
-inline uint32_t applyEffect(EffectValues v, uint32_t d, uint32_t s) {
-  if constexpr (E == kAlpha) return mix(d, s, v.amount);
-  else if constexpr (E == kAddFx) return addSaturate(d, scaled(s, v.amount));
-  else if constexpr (E == kSubtractFx) return subtractSaturate(d, scaled(s, v.amount));
-  else if constexpr (E == kTint) return mix(s, v.tint, v.amount);
+inline uint32_t ApplyEffect(EffectValues v, uint32_t d, uint32_t s) {
+  if constexpr (E == kAlpha) return Mix(d, s, v.amount);
+  else if constexpr (E == kAddFx) return AddSaturate(d, Scaled(s, v.amount));
+  else if constexpr (E == kSubtractFx) return SubtractSaturate(d, Scaled(s, v.amount));
+  else if constexpr (E == kTint) return Mix(s, v.tint, v.amount);
   else return s;
 }
 
 template <class Fn>
-void withInkCombine(Ink ink, Fn&& fn) {
-  withInk(ink, [&](auto i) {
+void WithInkCombine(Ink ink, Fn&& fn) {
+  WithInk(ink, [&](auto i) {
     fn([](auto pd, uint32_t d, uint32_t s, int64_t, int64_t) {
       using PD = decltype(pd);
-      return applyInk<PD, decltype(i)::value>(d, s, PD::pack(s));
+      return ApplyInk<PD, decltype(i)::value>(d, s, PD::Pack(s));
     });
   });
 }
@@ -53,15 +53,15 @@ void withInkCombine(Ink ink, Fn&& fn) {
 // without a blend buffer, copy. The alpha map reads the green channel of the
 // blend buffer at the source position as the amount.
 template <class Fn>
-void withEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
+void WithEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
   const int32_t number = (mode >> 4) & 0xFFF;
-  if (number == kAlphaMap && g_raster.blend.usable()) {
-    withFormat(g_raster.blend.format, [&](auto pb) {
+  if (number == kAlphaMap && g_raster.blend.Usable()) {
+    WithFormat(g_raster.blend.format, [&](auto pb) {
       using PB = decltype(pb);
       fn([](auto pd, uint32_t d, uint32_t s, int64_t x, int64_t y) {
         using PD = decltype(pd);
-        const uint32_t amount = channel(PB::unpack(PB::load(g_raster.blend.at(x, y))), 8);
-        return PD::pack(mix(PD::unpack(d), s, amount));
+        const uint32_t amount = Channel(PB::Unpack(PB::Load(g_raster.blend.At(x, y))), 8);
+        return PD::Pack(Mix(PD::Unpack(d), s, amount));
       });
     });
     return;
@@ -69,7 +69,7 @@ void withEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
   auto as = [&](auto e) {
     fn([v](auto pd, uint32_t d, uint32_t s, int64_t, int64_t) {
       using PD = decltype(pd);
-      return PD::pack(applyEffect<decltype(e)::value>(v, PD::unpack(d), s));
+      return PD::Pack(ApplyEffect<decltype(e)::value>(v, PD::Unpack(d), s));
     });
   };
   switch (number) {

@@ -32,28 +32,28 @@ class HalfWidths {
     if (w > rx_) w = rx_;
     if (w < 0) w = 0;
     if (exact_) {
-      while (w < rx_ && inside(w + 1, dy)) ++w;
-      while (w > 0 && !inside(w, dy)) --w;
+      while (w < rx_ && Inside(w + 1, dy)) ++w;
+      while (w > 0 && !Inside(w, dy)) --w;
     }
     return w;
   }
 
  private:
   // 4 dx^2 b^2 + 4 dy^2 a^2 < a^2 b^2, all in integers (never equal: the right side is odd).
-  bool inside(int64_t dx, int64_t dy) const {
+  bool Inside(int64_t dx, int64_t dy) const {
     return 4 * dx * dx * b2_ + 4 * dy * dy * a2_ < a2_ * b2_;
   }
   int64_t rx_, ry_, a2_ = 0, b2_ = 0;
   bool exact_ = false;
 };
 
-int32_t drawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, uint32_t colour, int32_t mode) {
+int32_t DrawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, uint32_t colour, int32_t mode) {
   if (rx < 0 || ry < 0) return 0;
   const HalfWidths width(rx, ry);
   const Rect& v = g_raster.view;
   const int64_t y0 = std::max(cy - ry, v.top), y1 = std::min(cy + ry + 1, v.bottom);
   const bool filled = (mode & VGFX_MODE_FILLED) != 0;
-  return withSpans(colour, inkOf(mode), filled, [&](auto& span) {
+  return WithSpans(colour, InkOf(mode), filled, [&](auto& span) {
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t dy = y - cy, w = width(dy);
       // An outline pixel has a 4-neighbour outside the figure; the interior
@@ -74,12 +74,12 @@ int32_t drawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, uint32_t col
 extern "C" {
 
 QZ_API int32_t VGFX_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode) {
-  return drawEllipse(x, y, radius, radius, uint32_t(colour), mode);
+  return DrawEllipse(x, y, radius, radius, uint32_t(colour), mode);
 }
 
 QZ_API int32_t VGFX_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour,
                             int32_t mode) {
-  return drawEllipse(x, y, rx, ry, uint32_t(colour), mode);
+  return DrawEllipse(x, y, rx, ry, uint32_t(colour), mode);
 }
 
 }  // extern "C"

@@ -11,39 +11,39 @@ namespace qz::vgfx {
 enum Ink : int32_t { kReplace, kBlend, kAdd, kSubtract, kAnd, kOr, kXor };
 
 // The ink of a mode word; numbers we do not define replace.
-inline Ink inkOf(int32_t mode) {
+inline Ink InkOf(int32_t mode) {
   const int32_t ink = (mode >> 4) & 0xFFF;
   return ink <= kXor ? Ink(ink) : kReplace;
 }
 
 // Per-channel helpers on 0xRRGGBB values.
-inline uint32_t channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+inline uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
 
 template <class Op>
-inline uint32_t perChannel(uint32_t a, uint32_t b, Op op) {
-  return rgb(op(channel(a, 16), channel(b, 16)), op(channel(a, 8), channel(b, 8)),
-             op(channel(a, 0), channel(b, 0)));
+inline uint32_t PerChannel(uint32_t a, uint32_t b, Op op) {
+  return Rgb(op(Channel(a, 16), Channel(b, 16)), op(Channel(a, 8), Channel(b, 8)),
+             op(Channel(a, 0), Channel(b, 0)));
 }
 
-inline uint32_t blendHalf(uint32_t d, uint32_t s) {
+inline uint32_t BlendHalf(uint32_t d, uint32_t s) {
   return ((d & 0xFEFEFE) >> 1) + ((s & 0xFEFEFE) >> 1) + (d & s & 0x010101);
 }
-inline uint32_t addSaturate(uint32_t d, uint32_t s) {
-  return perChannel(d, s, [](uint32_t a, uint32_t b) { return std::min(a + b, 255u); });
+inline uint32_t AddSaturate(uint32_t d, uint32_t s) {
+  return PerChannel(d, s, [](uint32_t a, uint32_t b) { return std::min(a + b, 255u); });
 }
-inline uint32_t subtractSaturate(uint32_t d, uint32_t s) {
-  return perChannel(d, s, [](uint32_t a, uint32_t b) { return a > b ? a - b : 0u; });
+inline uint32_t SubtractSaturate(uint32_t d, uint32_t s) {
+  return PerChannel(d, s, [](uint32_t a, uint32_t b) { return a > b ? a - b : 0u; });
 }
 
 // Applies ink I to the stored pixel d of format P with the colour s
 // (0xRRGGBB) whose stored form is sp. Bitwise inks work on the stored form:
 // they keep the same top bits per channel as on 8-bit values.
 template <class P, Ink I>
-inline uint32_t applyInk(uint32_t d, uint32_t s, uint32_t sp) {
-  if constexpr (I == kBlend) return P::pack(blendHalf(P::unpack(d), s));
-  else if constexpr (I == kAdd) return P::pack(addSaturate(P::unpack(d), s));
-  else if constexpr (I == kSubtract) return P::pack(subtractSaturate(P::unpack(d), s));
+inline uint32_t ApplyInk(uint32_t d, uint32_t s, uint32_t sp) {
+  if constexpr (I == kBlend) return P::Pack(BlendHalf(P::Unpack(d), s));
+  else if constexpr (I == kAdd) return P::Pack(AddSaturate(P::Unpack(d), s));
+  else if constexpr (I == kSubtract) return P::Pack(SubtractSaturate(P::Unpack(d), s));
   else if constexpr (I == kAnd) return d & sp;
   else if constexpr (I == kOr) return (d | sp) & P::keyMask;
   else if constexpr (I == kXor) return (d ^ sp) & P::keyMask;
@@ -53,7 +53,7 @@ inline uint32_t applyInk(uint32_t d, uint32_t s, uint32_t sp) {
 // Calls fn(std::integral_constant<Ink, ink>{}), so that loops over pixels
 // are compiled once per ink with the choice made outside them.
 template <class Fn>
-inline void withInk(Ink ink, Fn&& fn) {
+inline void WithInk(Ink ink, Fn&& fn) {
   switch (ink) {
     case kReplace: fn(std::integral_constant<Ink, kReplace>{}); break;
     case kBlend: fn(std::integral_constant<Ink, kBlend>{}); break;
@@ -67,9 +67,9 @@ inline void withInk(Ink ink, Fn&& fn) {
 
 // applyInk for an ink known only at run time: for single pixels.
 template <class P>
-inline uint32_t applyInk(Ink ink, uint32_t d, uint32_t s, uint32_t sp) {
+inline uint32_t ApplyInk(Ink ink, uint32_t d, uint32_t s, uint32_t sp) {
   uint32_t out = sp;
-  withInk(ink, [&](auto i) { out = applyInk<P, decltype(i)::value>(d, s, sp); });
+  WithInk(ink, [&](auto i) { out = ApplyInk<P, decltype(i)::value>(d, s, sp); });
   return out;
 }
 

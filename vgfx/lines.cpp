@@ -14,7 +14,7 @@ namespace {
 // coordinate lies inside the viewport are walked, starting from the exact
 // quotient and remainder of that step, so clipping costs nothing in accuracy.
 template <class Plot>
-bool walkLine(int64_t major0, int64_t minor0, int64_t dMajor, int64_t dMinor, int64_t lo,
+bool WalkLine(int64_t major0, int64_t minor0, int64_t dMajor, int64_t dMinor, int64_t lo,
               int64_t hi, Plot&& plot) {
   const int64_t sMajor = dMajor < 0 ? -1 : 1, sMinor = dMinor < 0 ? -1 : 1;
   const uint64_t n = uint64_t(std::llabs(dMajor)), m = uint64_t(std::llabs(dMinor));
@@ -47,26 +47,26 @@ bool walkLine(int64_t major0, int64_t minor0, int64_t dMajor, int64_t dMinor, in
   return drawn;
 }
 
-int32_t drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour, int32_t mode) {
+int32_t DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour, int32_t mode) {
   const Buffer& b = g_raster.dst;
-  if (!b.usable()) return 0;
-  const Ink ink = inkOf(mode);
+  if (!b.Usable()) return 0;
+  const Ink ink = InkOf(mode);
   const Rect& v = g_raster.view;
   bool drawn = false;
-  withFormat(b.format, [&](auto fmt) {
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    const uint32_t packed = P::pack(colour);
-    withInk(ink, [&](auto i) {
+    const uint32_t packed = P::Pack(colour);
+    WithInk(ink, [&](auto i) {
       auto plot = [&](int64_t x, int64_t y) {
-        if (!insideView(x, y)) return false;
-        uint8_t* p = b.at(x, y);
-        P::store(p, applyInk<P, decltype(i)::value>(P::load(p), colour, packed));
+        if (!InsideView(x, y)) return false;
+        uint8_t* p = b.At(x, y);
+        P::Store(p, ApplyInk<P, decltype(i)::value>(P::Load(p), colour, packed));
         return true;
       };
       if (std::llabs(x2 - x1) >= std::llabs(y2 - y1))
-        drawn = walkLine(x1, y1, x2 - x1, y2 - y1, v.left, v.right, plot);
+        drawn = WalkLine(x1, y1, x2 - x1, y2 - y1, v.left, v.right, plot);
       else
-        drawn = walkLine(y1, x1, y2 - y1, x2 - x1, v.top, v.bottom,
+        drawn = WalkLine(y1, x1, y2 - y1, x2 - x1, v.top, v.bottom,
                          [&](int64_t y, int64_t x) { return plot(x, y); });
     });
   });
@@ -79,12 +79,12 @@ extern "C" {
 
 QZ_API int32_t VGFX_WriteLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
                               int32_t mode) {
-  return drawLine(x1, y1, x2, y2, uint32_t(colour), mode);
+  return DrawLine(x1, y1, x2, y2, uint32_t(colour), mode);
 }
 
 QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
                                  int32_t mode) {
-  return drawLine(x1, y1, x2, y2, uint32_t(colour), mode);
+  return DrawLine(x1, y1, x2, y2, uint32_t(colour), mode);
 }
 
 }  // extern "C"

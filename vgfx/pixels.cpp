@@ -10,13 +10,13 @@ namespace {
 // Steps of the four run directions: right, left, down, up.
 constexpr int kStepX[4] = {1, -1, 0, 0}, kStepY[4] = {0, 0, 1, -1};
 
-int32_t readPixel(int32_t x, int32_t y) {
+int32_t ReadPixel(int32_t x, int32_t y) {
   const Buffer& b = g_raster.dst;
-  if (!b.usable() || !insideView(x, y)) return 0;
+  if (!b.Usable() || !InsideView(x, y)) return 0;
   uint32_t colour = 0;
-  withFormat(b.format, [&](auto fmt) {
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    colour = P::unpack(P::load(b.at(x, y)));
+    colour = P::Unpack(P::Load(b.At(x, y)));
   });
   return int32_t(colour);
 }
@@ -29,12 +29,12 @@ extern "C" {
 // write outside the buffer.
 QZ_API int32_t VGFX_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
   const Buffer& b = g_raster.dst;
-  if (!b.usable() || !insideView(x, y)) return 0;
-  const Ink ink = inkOf(mode);
-  withFormat(b.format, [&](auto fmt) {
+  if (!b.Usable() || !InsideView(x, y)) return 0;
+  const Ink ink = InkOf(mode);
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    uint8_t* p = b.at(x, y);
-    P::store(p, applyInk<P>(ink, P::load(p), uint32_t(colour), P::pack(uint32_t(colour))));
+    uint8_t* p = b.At(x, y);
+    P::Store(p, ApplyInk<P>(ink, P::Load(p), uint32_t(colour), P::Pack(uint32_t(colour))));
   });
   return 1;
 }
@@ -43,14 +43,14 @@ QZ_API int32_t VGFX_Dot(int32_t x, int32_t y, int32_t colour) {
   return VGFX_FastDot(x, y, colour, 0);
 }
 
-QZ_API int32_t VGFX_Point(int32_t x, int32_t y) { return readPixel(x, y); }
+QZ_API int32_t VGFX_Point(int32_t x, int32_t y) { return ReadPixel(x, y); }
 
-QZ_API int32_t VGFX_FastPoint(int32_t x, int32_t y) { return readPixel(x, y); }
+QZ_API int32_t VGFX_FastPoint(int32_t x, int32_t y) { return ReadPixel(x, y); }
 
 QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags,
                                    int32_t limit) {
   const Buffer& b = g_raster.dst;
-  if (!b.usable() || !insideView(x, y)) return 0;
+  if (!b.Usable() || !InsideView(x, y)) return 0;
   const int dir = flags & 3;
   const bool countDiffering = (flags & 4) != 0;
   const Rect& v = g_raster.view;
@@ -60,13 +60,13 @@ QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t
   int64_t most = room[dir];
   if (limit > 0 && limit < most) most = limit;
   int64_t n = 0;
-  withFormat(b.format, [&](auto fmt) {
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    const uint32_t want = P::pack(uint32_t(colour)) & P::keyMask;
+    const uint32_t want = P::Pack(uint32_t(colour)) & P::keyMask;
     const ptrdiff_t step = ptrdiff_t(kStepX[dir]) * P::bytes + ptrdiff_t(kStepY[dir]) * b.pitch;
-    const uint8_t* p = b.at(x, y);
+    const uint8_t* p = b.At(x, y);
     for (; n < most; ++n, p += step)
-      if (((P::load(p) & P::keyMask) == want) == countDiffering) break;
+      if (((P::Load(p) & P::keyMask) == want) == countDiffering) break;
   });
   return int32_t(n);
 }
@@ -75,13 +75,13 @@ QZ_API int32_t VGFX_PeekPixelStrip(int32_t left, int32_t right, int32_t y, int32
   const Buffer& b = g_raster.dst;
   int64_t x0 = left, x1 = right;
   const Rect& v = g_raster.view;
-  if (!b.usable() || row == nullptr || y < v.top || y >= v.bottom) return 0;
-  x0 = clampInt(x0, v.left, v.right);
-  x1 = clampInt(x1, x0, v.right);
-  withFormat(b.format, [&](auto fmt) {
+  if (!b.Usable() || row == nullptr || y < v.top || y >= v.bottom) return 0;
+  x0 = ClampInt(x0, v.left, v.right);
+  x1 = ClampInt(x1, x0, v.right);
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    const uint8_t* p = b.at(x0, y);
-    for (int64_t x = x0; x < x1; ++x, p += P::bytes) row[x] = int32_t(P::unpack(P::load(p)));
+    const uint8_t* p = b.At(x0, y);
+    for (int64_t x = x0; x < x1; ++x, p += P::bytes) row[x] = int32_t(P::Unpack(P::Load(p)));
   });
   return int32_t(x1 - x0);
 }

@@ -22,13 +22,13 @@ struct Triangle {
 
 // Nearest integer, halves rounding up; the small bias keeps exact halves from
 // falling either way with the rounding of the interpolation.
-inline int64_t nearest(double v) { return int64_t(std::floor(v + 0.5 + 1e-7)); }
+inline int64_t Nearest(double v) { return int64_t(std::floor(v + 0.5 + 1e-7)); }
 
 // Covers the pixels whose centres lie inside the triangle (left and top edges
 // included) and calls span(y, x0, x1, attributes at x0's centre, their step
 // per pixel) for each row piece inside the viewport.
 template <int N, class SpanFn>
-bool rasterise(const Triangle& t, SpanFn&& span) {
+bool Rasterise(const Triangle& t, SpanFn&& span) {
   const Vertex &p0 = t.v[0], &p1 = t.v[1], &p2 = t.v[2];
   const double area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
   if (area == 0) return false;
@@ -65,44 +65,44 @@ bool rasterise(const Triangle& t, SpanFn&& span) {
     double at[3] = {};
     for (int k = 0; k < N; ++k)
       at[k] = p0.a[k] + dadx[k] * (x0 + 0.5 - p0.x) + dady[k] * (yc - p0.y);
-    recordSpan(y, x0, x1);
+    RecordSpan(y, x0, x1);
     span(y, x0, x1, at, dadx);
     drawn = true;
   }
   return drawn;
 }
 
-Triangle flatTriangle(const int32_t* xy0, const int32_t* xy1, const int32_t* xy2) {
+Triangle FlatTriangle(const int32_t* xy0, const int32_t* xy1, const int32_t* xy2) {
   return {{{double(xy0[0]), double(xy0[1]), {}}, {double(xy1[0]), double(xy1[1]), {}},
            {double(xy2[0]), double(xy2[1]), {}}}};
 }
 
-bool drawFlat(const Triangle& t, uint32_t colour) {
-  return withSpans(colour, kReplace, false, [&](auto& span) {
-    rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
+bool DrawFlat(const Triangle& t, uint32_t colour) {
+  return WithSpans(colour, kReplace, false, [&](auto& span) {
+    Rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
       span(y, x0, x1);
     });
   });
 }
 
 // Gouraud vertex: x, y, colour.
-Vertex shadedVertex(int32_t x, int32_t y, int32_t c) {
-  return {double(x), double(y), {double(channel(c, 16)), double(channel(c, 8)), double(channel(c, 0))}};
+Vertex ShadedVertex(int32_t x, int32_t y, int32_t c) {
+  return {double(x), double(y), {double(Channel(c, 16)), double(Channel(c, 8)), double(Channel(c, 0))}};
 }
 
-bool drawShaded(const Triangle& t) {
+bool DrawShaded(const Triangle& t) {
   const Buffer& b = g_raster.dst;
-  if (!b.usable()) return false;
+  if (!b.Usable()) return false;
   bool drawn = false;
-  withFormat(b.format, [&](auto fmt) {
+  WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
-    drawn = rasterise<3>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
-      uint8_t* p = b.at(x0, y);
+    drawn = Rasterise<3>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
+      uint8_t* p = b.At(x0, y);
       for (int64_t i = 0; i < x1 - x0; ++i, p += P::bytes) {
         uint32_t c = 0;
         for (int k = 0; k < 3; ++k)
-          c = c << 8 | uint32_t(clampInt(nearest(at[k] + step[k] * double(i)), 0, 255));
-        P::store(p, P::pack(c));
+          c = c << 8 | uint32_t(ClampInt(Nearest(at[k] + step[k] * double(i)), 0, 255));
+        P::Store(p, P::Pack(c));
       }
     });
   });
@@ -110,7 +110,7 @@ bool drawShaded(const Triangle& t) {
 }
 
 // Textured vertex: x, y, u, v.
-Vertex texturedVertex(const int32_t* xyuv) {
+Vertex TexturedVertex(const int32_t* xyuv) {
   return {double(xyuv[0]), double(xyuv[1]), {double(xyuv[2]), double(xyuv[3]), 0}};
 }
 
@@ -118,30 +118,30 @@ Vertex texturedVertex(const int32_t* xyuv) {
 // span (and inside the source rows), so no read goes beyond what they name.
 // mode bit 0 skips texels equal to mask; combine is that of combine.h.
 template <class Combine>
-bool drawTextured(const Triangle& t, bool keyed, uint32_t mask, Combine&& combine) {
+bool DrawTextured(const Triangle& t, bool keyed, uint32_t mask, Combine&& combine) {
   const Buffer& dst = g_raster.dst;
   const Buffer& src = g_raster.src;
-  if (!dst.usable() || !src.usable()) return false;
+  if (!dst.Usable() || !src.Usable()) return false;
   int64_t lo[2], hi[2];
   for (int k = 0; k < 2; ++k) {
     lo[k] = std::max<int64_t>(0, int64_t(std::min({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]})));
     hi[k] = int64_t(std::max({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]}));
   }
-  if (src.pitch > 0) hi[0] = std::min<int64_t>(hi[0], src.pitch / bytesPerPixel(src.format) - 1);
+  if (src.pitch > 0) hi[0] = std::min<int64_t>(hi[0], src.pitch / BytesPerPixel(src.format) - 1);
   if (hi[0] < lo[0] || hi[1] < lo[1]) return false;
   bool drawn = false;
-  withFormats(src.format, dst.format, [&](auto ps, auto pd) {
+  WithFormats(src.format, dst.format, [&](auto ps, auto pd) {
     using PS = decltype(ps);
     using PD = decltype(pd);
-    const uint32_t key = PS::pack(mask) & PS::keyMask;
-    drawn = rasterise<2>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
-      uint8_t* p = dst.at(x0, y);
+    const uint32_t key = PS::Pack(mask) & PS::keyMask;
+    drawn = Rasterise<2>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
+      uint8_t* p = dst.At(x0, y);
       for (int64_t i = 0; i < x1 - x0; ++i, p += PD::bytes) {
-        const int64_t u = clampInt(nearest(at[0] + step[0] * double(i)), lo[0], hi[0]);
-        const int64_t v = clampInt(nearest(at[1] + step[1] * double(i)), lo[1], hi[1]);
-        const uint32_t texel = PS::load(src.at(u, v));
+        const int64_t u = ClampInt(Nearest(at[0] + step[0] * double(i)), lo[0], hi[0]);
+        const int64_t v = ClampInt(Nearest(at[1] + step[1] * double(i)), lo[1], hi[1]);
+        const uint32_t texel = PS::Load(src.At(u, v));
         if (keyed && (texel & PS::keyMask) == key) continue;
-        PD::store(p, combine(pd, PD::load(p), PS::unpack(texel), u, v));
+        PD::Store(p, combine(pd, PD::Load(p), PS::Unpack(texel), u, v));
       }
     });
   });
@@ -150,10 +150,10 @@ bool drawTextured(const Triangle& t, bool keyed, uint32_t mask, Combine&& combin
 
 // Textured triangles with the ink of mode bits 4-15; mode bit 0 skips texels
 // equal to mask.
-bool inkedTriangles(const Triangle* ts, int n, int32_t mode, uint32_t mask) {
+bool InkedTriangles(const Triangle* ts, int n, int32_t mode, uint32_t mask) {
   bool drawn = false;
-  withInkCombine(inkOf(mode), [&](auto&& combine) {
-    for (int i = 0; i < n; ++i) drawn |= drawTextured(ts[i], (mode & VGFX_MODE_MASKED) != 0, mask, combine);
+  WithInkCombine(InkOf(mode), [&](auto&& combine) {
+    for (int i = 0; i < n; ++i) drawn |= DrawTextured(ts[i], (mode & VGFX_MODE_MASKED) != 0, mask, combine);
   });
   return drawn;
 }
@@ -162,8 +162,8 @@ bool inkedTriangles(const Triangle* ts, int n, int32_t mode, uint32_t mask) {
 struct QuadHalves {
   Triangle t[2];
   explicit QuadHalves(const int32_t* q) {
-    const Vertex a = texturedVertex(q), b = texturedVertex(q + 4), c = texturedVertex(q + 8),
-                 d = texturedVertex(q + 12);
+    const Vertex a = TexturedVertex(q), b = TexturedVertex(q + 4), c = TexturedVertex(q + 8),
+                 d = TexturedVertex(q + 12);
     t[0] = {{a, b, c}};
     t[1] = {{a, c, d}};
   }
@@ -175,15 +175,15 @@ extern "C" {
 
 QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                              int32_t y3, int32_t colour) {
-  beginShape();
+  BeginShape();
   const int32_t p[6] = {x1, y1, x2, y2, x3, y3};
-  return drawFlat(flatTriangle(p, p + 2, p + 4), uint32_t(colour));
+  return DrawFlat(FlatTriangle(p, p + 2, p + 4), uint32_t(colour));
 }
 
 QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                               int32_t y3, int32_t c1, int32_t c2, int32_t c3) {
-  beginShape();
-  return drawShaded({{shadedVertex(x1, y1, c1), shadedVertex(x2, y2, c2), shadedVertex(x3, y3, c3)}});
+  BeginShape();
+  return DrawShaded({{ShadedVertex(x1, y1, c1), ShadedVertex(x2, y2, c2), ShadedVertex(x3, y3, c3)}});
 }
 
 QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
@@ -195,104 +195,104 @@ QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, in
 QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
                                int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
                                int32_t u3, int32_t v3, int32_t mode) {
-  beginShape();
+  BeginShape();
   const int32_t q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
-  const Triangle t{{texturedVertex(q), texturedVertex(q + 4), texturedVertex(q + 8)}};
-  return inkedTriangles(&t, 1, mode, 0);
+  const Triangle t{{TexturedVertex(q), TexturedVertex(q + 4), TexturedVertex(q + 8)}};
+  return InkedTriangles(&t, 1, mode, 0);
 }
 
 QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                          int32_t x4, int32_t y4, int32_t colour) {
-  beginShape();
+  BeginShape();
   const int32_t p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
-  const bool first = drawFlat(flatTriangle(p, p + 2, p + 4), uint32_t(colour));
-  return (drawFlat(flatTriangle(p, p + 4, p + 6), uint32_t(colour)) | first) ? 1 : 0;
+  const bool first = DrawFlat(FlatTriangle(p, p + 2, p + 4), uint32_t(colour));
+  return (DrawFlat(FlatTriangle(p, p + 4, p + 6), uint32_t(colour)) | first) ? 1 : 0;
 }
 
 QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                           int32_t x4, int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4) {
-  beginShape();
-  const Vertex a = shadedVertex(x1, y1, c1), b = shadedVertex(x2, y2, c2),
-               c = shadedVertex(x3, y3, c3), d = shadedVertex(x4, y4, c4);
-  const bool first = drawShaded({{a, b, c}});
-  return (drawShaded({{a, c, d}}) | first) ? 1 : 0;
+  BeginShape();
+  const Vertex a = ShadedVertex(x1, y1, c1), b = ShadedVertex(x2, y2, c2),
+               c = ShadedVertex(x3, y3, c3), d = ShadedVertex(x4, y4, c4);
+  const bool first = DrawShaded({{a, b, c}});
+  return (DrawShaded({{a, c, d}}) | first) ? 1 : 0;
 }
 
 QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
                           int32_t mask, int32_t /*reserved1*/, int32_t /*reserved2*/) {
-  beginShape();
+  BeginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
   const QuadHalves halves(q);
-  return inkedTriangles(halves.t, 2, mode, uint32_t(mask));
+  return InkedTriangles(halves.t, 2, mode, uint32_t(mask));
 }
 
 QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
                            int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
                            int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
                            int32_t mask, int32_t p1, int32_t p2, int32_t /*p3*/) {
-  beginShape();
+  BeginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
   const QuadHalves halves(q);
   bool drawn = false;
-  withEffectCombine(mode, {uint32_t(clampInt(p1, 0, 255)), uint32_t(p2)}, [&](auto&& combine) {
-    for (const Triangle& t : halves.t) drawn |= drawTextured(t, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask), combine);
+  WithEffectCombine(mode, {uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)}, [&](auto&& combine) {
+    for (const Triangle& t : halves.t) drawn |= DrawTextured(t, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask), combine);
   });
   return drawn;
 }
 
 QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_t colour) {
-  beginShape();
+  BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i)
-    drawn |= drawFlat(flatTriangle(vertices + 2 * i, vertices + 2 * i + 2, vertices + 2 * i + 4),
+    drawn |= DrawFlat(FlatTriangle(vertices + 2 * i, vertices + 2 * i + 2, vertices + 2 * i + 4),
                       uint32_t(colour));
   return drawn;
 }
 
 QZ_API int32_t VGFX_TriangleStripG(const int32_t* vertices, int32_t count) {
-  beginShape();
+  BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
     const int32_t* p = vertices + 3 * i;
-    drawn |= drawShaded({{shadedVertex(p[0], p[1], p[2]), shadedVertex(p[3], p[4], p[5]),
-                          shadedVertex(p[6], p[7], p[8])}});
+    drawn |= DrawShaded({{ShadedVertex(p[0], p[1], p[2]), ShadedVertex(p[3], p[4], p[5]),
+                          ShadedVertex(p[6], p[7], p[8])}});
   }
   return drawn;
 }
 
 QZ_API int32_t VGFX_TriangleStripT(const int32_t* vertices, int32_t count) {
-  beginShape();
+  BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
     const int32_t* p = vertices + 4 * i;
-    const Triangle t{{texturedVertex(p), texturedVertex(p + 4), texturedVertex(p + 8)}};
-    drawn |= inkedTriangles(&t, 1, 0, 0);
+    const Triangle t{{TexturedVertex(p), TexturedVertex(p + 4), TexturedVertex(p + 8)}};
+    drawn |= InkedTriangles(&t, 1, 0, 0);
   }
   return drawn;
 }
 
 QZ_API int32_t VGFX_QuadStrip(const int32_t* vertices, int32_t count, int32_t colour) {
-  beginShape();
+  BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 3 < count; i += 2) {
     const int32_t* p = vertices + 2 * i;
-    drawn |= drawFlat(flatTriangle(p, p + 2, p + 6), uint32_t(colour));
-    drawn |= drawFlat(flatTriangle(p, p + 6, p + 4), uint32_t(colour));
+    drawn |= DrawFlat(FlatTriangle(p, p + 2, p + 6), uint32_t(colour));
+    drawn |= DrawFlat(FlatTriangle(p, p + 6, p + 4), uint32_t(colour));
   }
   return drawn;
 }
 
 QZ_API int32_t VGFX_QuadStripT(const int32_t* vertices, int32_t count) {
-  beginShape();
+  BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 3 < count; i += 2) {
     const int32_t* p = vertices + 4 * i;
-    const Vertex a = texturedVertex(p), b = texturedVertex(p + 4), c = texturedVertex(p + 12),
-                 d = texturedVertex(p + 8);
+    const Vertex a = TexturedVertex(p), b = TexturedVertex(p + 4), c = TexturedVertex(p + 12),
+                 d = TexturedVertex(p + 8);
     const Triangle halves[2] = {{{a, b, c}}, {{a, c, d}}};
-    drawn |= inkedTriangles(halves, 2, 0, 0);
+    drawn |= InkedTriangles(halves, 2, 0, 0);
   }
   return drawn;
 }

@@ -12,7 +12,7 @@ RasterState g_raster;
 using qz::vgfx::g_raster;
 
 namespace {
-void setBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format) {
+void SetBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format) {
   b.pixels = static_cast<uint8_t*>(pixels);
   b.pitch = pitch;
   b.format = format;
@@ -22,15 +22,15 @@ void setBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format)
 extern "C" {
 
 QZ_API void VGFX_SetBuffer(void* pixels, int32_t pitch, int32_t format) {
-  setBuffer(g_raster.dst, pixels, pitch, format);
+  SetBuffer(g_raster.dst, pixels, pitch, format);
 }
 
 QZ_API void VGFX_SetSrcBuffer(void* pixels, int32_t pitch, int32_t format) {
-  setBuffer(g_raster.src, pixels, pitch, format);
+  SetBuffer(g_raster.src, pixels, pitch, format);
 }
 
 QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format) {
-  setBuffer(g_raster.blend, pixels, pitch, format);
+  SetBuffer(g_raster.blend, pixels, pitch, format);
 }
 
 // Pixels left of or above the first pixel lie outside the buffer, so the

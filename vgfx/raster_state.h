@@ -15,17 +15,17 @@ struct Buffer {
   int32_t pitch = 0;
   int32_t format = 0;
 
-  bool usable() const { return pixels != nullptr && bytesPerPixel(format) != 0; }
-  uint8_t* row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
-  uint8_t* at(int64_t x, int64_t y) const {
-    return row(y) + static_cast<ptrdiff_t>(x) * bytesPerPixel(format);
+  bool Usable() const { return pixels != nullptr && BytesPerPixel(format) != 0; }
+  uint8_t* Row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+  uint8_t* At(int64_t x, int64_t y) const {
+    return Row(y) + static_cast<ptrdiff_t>(x) * BytesPerPixel(format);
   }
 };
 
 // Half-open rectangle in 64-bit so that sums of int32 coordinates never overflow.
 struct Rect {
   int64_t left, top, right, bottom;
-  bool empty() const { return left >= right || top >= bottom; }
+  bool Empty() const { return left >= right || top >= bottom; }
 };
 
 struct RasterState {
@@ -35,13 +35,13 @@ struct RasterState {
 
 extern RasterState g_raster;
 
-inline bool insideView(int64_t x, int64_t y) {
+inline bool InsideView(int64_t x, int64_t y) {
   const Rect& v = g_raster.view;
   return x >= v.left && x < v.right && y >= v.top && y < v.bottom;
 }
 
 // r cut to the viewport.
-inline Rect clipToView(Rect r) {
+inline Rect ClipToView(Rect r) {
   const Rect& v = g_raster.view;
   if (r.left < v.left) r.left = v.left;
   if (r.top < v.top) r.top = v.top;
@@ -51,12 +51,12 @@ inline Rect clipToView(Rect r) {
 }
 
 // A rectangle argument of four int32 (left, top, right, bottom), cut to the viewport.
-inline Rect clippedRect(const int32_t* r) {
+inline Rect ClippedRect(const int32_t* r) {
   if (r == nullptr) return Rect{0, 0, 0, 0};
-  return clipToView(Rect{r[0], r[1], r[2], r[3]});
+  return ClipToView(Rect{r[0], r[1], r[2], r[3]});
 }
 
-inline int64_t clampInt(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+inline int64_t ClampInt(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace qz::vgfx
 

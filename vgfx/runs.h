@@ -15,7 +15,7 @@ namespace qz::vgfx {
 // Writes n copies of the stored pixel v from p on. Wide formats go through
 // wmemset (wchar_t is 32 bits here), which the C library vectorises.
 template <class P>
-inline void fillRun(uint8_t* p, int64_t n, uint32_t v) {
+inline void FillRun(uint8_t* p, int64_t n, uint32_t v) {
   static_assert(sizeof(wchar_t) == 4);
   if constexpr (P::bytes == 4) {
     if (reinterpret_cast<uintptr_t>(p) % alignof(wchar_t) == 0) {
@@ -25,7 +25,7 @@ inline void fillRun(uint8_t* p, int64_t n, uint32_t v) {
   } else if constexpr (P::bytes == 2) {
     if (n >= 8 && reinterpret_cast<uintptr_t>(p) % 2 == 0) {
       if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
-        P::store(p, v);
+        P::Store(p, v);
         p += 2;
         --n;
       }
@@ -36,32 +36,32 @@ inline void fillRun(uint8_t* p, int64_t n, uint32_t v) {
     }
   } else {
     uint8_t pattern[12];
-    for (int i = 0; i < 4; ++i) P::store(pattern + 3 * i, v);
+    for (int i = 0; i < 4; ++i) P::Store(pattern + 3 * i, v);
     for (; n >= 4; n -= 4, p += 12) std::memcpy(p, pattern, 12);
   }
-  for (; n > 0; --n, p += P::bytes) P::store(p, v);
+  for (; n > 0; --n, p += P::bytes) P::Store(p, v);
 }
 
 // n pixels from p on combined with colour (stored form packed) by ink.
 template <class P>
-inline void inkRun(uint8_t* p, int64_t n, uint32_t colour, uint32_t packed, Ink ink) {
+inline void InkRun(uint8_t* p, int64_t n, uint32_t colour, uint32_t packed, Ink ink) {
   if (ink == kReplace) {
-    fillRun<P>(p, n, packed);
+    FillRun<P>(p, n, packed);
     return;
   }
-  withInk(ink, [&](auto i) {
+  WithInk(ink, [&](auto i) {
     for (int64_t k = 0; k < n; ++k, p += P::bytes)
-      P::store(p, applyInk<P, decltype(i)::value>(P::load(p), colour, packed));
+      P::Store(p, ApplyInk<P, decltype(i)::value>(P::Load(p), colour, packed));
   });
 }
 
 // The pixels of a keyed copy one at a time: those whose stored value (less
 // the bits the format does not use) equals key are skipped.
 template <class P>
-inline void keyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
+inline void KeyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
   for (; n > 0; --n, d += P::bytes, s += P::bytes) {
-    const uint32_t v = P::load(s);
-    if ((v & P::keyMask) != key) P::store(d, v);
+    const uint32_t v = P::Load(s);
+    if ((v & P::keyMask) != key) P::Store(d, v);
   }
 }
 
@@ -70,7 +70,7 @@ inline void keyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
 // of this kind of machine keeps (the size the system reports is not reliable
 // in virtual machines), the source would be evicted before its next use
 // anyway, and the caches are better left to the destination.
-inline bool streamsSource(int64_t rowBytes, int64_t h) {
+inline bool StreamsSource(int64_t rowBytes, int64_t h) {
   constexpr int64_t kCacheBytes = int64_t(12) << 20;
   return 2 * rowBytes * h > kCacheBytes;
 }
@@ -79,7 +79,7 @@ inline bool streamsSource(int64_t rowBytes, int64_t h) {
 // latency), to be kept out of the caches. A prefetch past the end of the
 // buffer is harmless: it never faults. Always inlined: as a call, GCC takes
 // it for one without effect and drops it.
-[[gnu::always_inline]] inline void prefetchStream(const uint8_t* s) {
+[[gnu::always_inline]] inline void PrefetchStream(const uint8_t* s) {
   constexpr uintptr_t kAhead = 4096;
   __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(s) + kAhead), 0, 0);
 }
@@ -92,7 +92,7 @@ inline bool streamsSource(int64_t rowBytes, int64_t h) {
 // lines costs more in mispredictions than the destination reads it saves.
 // d and s must not overlap.
 template <class P, int Bytes>
-[[gnu::always_inline]] inline void keyedRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
+[[gnu::always_inline]] inline void KeyedRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
                                                  int32_t sPitch, int64_t w, int64_t h, uint32_t key,
                                                  bool stream) {
   using Word = typename P::Word;
@@ -112,23 +112,23 @@ template <class P, int Bytes>
     const uint8_t* sp = s;
     int64_t n = w;
     for (; stream && n >= kLinePixels; n -= kLinePixels, dp += kLine, sp += kLine) {
-      prefetchStream(sp);
+      PrefetchStream(sp);
       for (int i = 0; i < kLine; i += Bytes) oneVector(dp + i, sp + i);
     }
     for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) oneVector(dp, sp);
-    keyedTail<P>(dp, sp, n, key);
+    KeyedTail<P>(dp, sp, n, key);
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <class P>
-[[gnu::target("avx2")]] void keyedRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
+[[gnu::target("avx2")]] void KeyedRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
                                            int32_t sPitch, int64_t w, int64_t h, uint32_t key,
                                            bool stream) {
-  keyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key, stream);
+  KeyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key, stream);
 }
 
-inline bool haveAvx2() {
+inline bool HaveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
   return have;
 }
@@ -137,20 +137,20 @@ inline bool haveAvx2() {
 // h rows of w pixels copied from s to d (rows pitch bytes apart), skipping
 // source pixels equal to key; d and s must not overlap.
 template <class P>
-void keyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
+void KeyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
   if constexpr (P::bytes == 2 || P::bytes == 4) {
-    const bool stream = streamsSource(w * P::bytes, h);
+    const bool stream = StreamsSource(w * P::bytes, h);
 #if defined(__x86_64__) || defined(__i386__)
-    if (haveAvx2()) {
-      keyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key, stream);
+    if (HaveAvx2()) {
+      KeyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key, stream);
       return;
     }
 #endif
-    keyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key, stream);
+    KeyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key, stream);
     return;
   }
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) keyedTail<P>(d, s, w, key);
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
 }
 
 }  // namespace qz::vgfx

@@ -14,9 +14,9 @@ struct Span {
 std::vector<Span> g_shape;
 }  // namespace
 
-void beginShape() { g_shape.clear(); }
+void BeginShape() { g_shape.clear(); }
 
-void recordSpan(int64_t y, int64_t x0, int64_t x1) {
+void RecordSpan(int64_t y, int64_t x0, int64_t x1) {
   g_shape.push_back({int32_t(y), int32_t(x0), int32_t(x1)});
 }
 
@@ -27,7 +27,7 @@ using namespace qz::vgfx;
 extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colour,
                                                       int32_t mode) {
   int32_t count = 0;
-  withSpans(uint32_t(colour), inkOf(mode), false, [&](auto&& span) {
+  WithSpans(uint32_t(colour), InkOf(mode), false, [&](auto&& span) {
     for (const Span& s : g_shape)
       count += span(int64_t(s.y) + dy, int64_t(s.x0) + dx, int64_t(s.x1) + dx);
   });

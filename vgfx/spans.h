@@ -11,7 +11,7 @@
 namespace qz::vgfx {
 
 // Cuts the span x0 <= x < x1 of row y to the viewport; false when nothing is left.
-inline bool clipSpan(int64_t y, int64_t& x0, int64_t& x1) {
+inline bool ClipSpan(int64_t y, int64_t& x0, int64_t& x1) {
   const Rect& v = g_raster.view;
   if (y < v.top || y >= v.bottom) return false;
   if (x0 < v.left) x0 = v.left;
@@ -20,8 +20,8 @@ inline bool clipSpan(int64_t y, int64_t& x0, int64_t& x1) {
 }
 
 // The shape record: begin a new one, add a span already cut to the viewport.
-void beginShape();
-void recordSpan(int64_t y, int64_t x0, int64_t x1);
+void BeginShape();
+void RecordSpan(int64_t y, int64_t x0, int64_t x1);
 
 // Draws the spans of one figure in colour and ink into the destination of
 // format P, each cut to the viewport, adding them to the shape record when
@@ -30,34 +30,34 @@ template <class P>
 class SpanWriter {
  public:
   SpanWriter(const Buffer& b, uint32_t colour, Ink ink, bool record)
-      : b_(b), colour_(colour), packed_(P::pack(colour)), ink_(ink), record_(record) {}
+      : b_(b), colour_(colour), packed_(P::Pack(colour)), ink_(ink), record_(record) {}
 
   // x0 <= x < x1 of row y; whether a pixel was drawn.
   bool operator()(int64_t y, int64_t x0, int64_t x1) {
-    if (!clipSpan(y, x0, x1)) return false;
-    if (record_) recordSpan(y, x0, x1);
-    inkRun<P>(b_.at(x0, y), x1 - x0, colour_, packed_, ink_);
+    if (!ClipSpan(y, x0, x1)) return false;
+    if (record_) RecordSpan(y, x0, x1);
+    InkRun<P>(b_.At(x0, y), x1 - x0, colour_, packed_, ink_);
     drawn_ = true;
     return true;
   }
 
   // Every row of r; rows that follow each other in memory without a gap
   // (the whole width of a tightly packed buffer) are filled as one run.
-  void rect(Rect r) {
-    r = clipToView(r);
-    if (r.empty()) return;
+  void Rect(Rect r) {
+    r = ClipToView(r);
+    if (r.Empty()) return;
     const int64_t w = r.right - r.left;
     if (ink_ == kReplace && w * P::bytes == b_.pitch) {
       if (record_)
-        for (int64_t y = r.top; y < r.bottom; ++y) recordSpan(y, r.left, r.right);
-      fillRun<P>(b_.at(r.left, r.top), w * (r.bottom - r.top), packed_);
+        for (int64_t y = r.top; y < r.bottom; ++y) RecordSpan(y, r.left, r.right);
+      FillRun<P>(b_.At(r.left, r.top), w * (r.bottom - r.top), packed_);
       drawn_ = true;
       return;
     }
     for (int64_t y = r.top; y < r.bottom; ++y) (*this)(y, r.left, r.right);
   }
 
-  bool drawn() const { return drawn_; }
+  bool Drawn() const { return drawn_; }
 
  private:
   const Buffer& b_;
@@ -69,15 +69,15 @@ class SpanWriter {
 // Runs fn(writer) with the SpanWriter of the destination's format, chosen
 // once per figure; returns whether a pixel was drawn.
 template <class Fn>
-bool withSpans(uint32_t colour, Ink ink, bool record, Fn&& fn) {
-  if (record) beginShape();
+bool WithSpans(uint32_t colour, Ink ink, bool record, Fn&& fn) {
+  if (record) BeginShape();
   const Buffer& b = g_raster.dst;
-  if (!b.usable()) return false;
+  if (!b.Usable()) return false;
   bool drawn = false;
-  withFormat(b.format, [&](auto fmt) {
+  WithFormat(b.format, [&](auto fmt) {
     SpanWriter<decltype(fmt)> writer(b, colour, ink, record);
     fn(writer);
-    drawn = writer.drawn();
+    drawn = writer.Drawn();
   });
   return drawn;
 }

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "conversions.h"
+#include "vm/conversions.h"
 #include "qz_vm.h"
 
 namespace qz::vm {

@@ -1,4 +1,5 @@
-#include "current_run.h"
+// The interpreter's module-wide run state.
+#include "vm/current_run.h"
 
 namespace qz::vm {
 

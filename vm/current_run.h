@@ -3,7 +3,7 @@
 #ifndef QZ_VM_CURRENT_RUN_H
 #define QZ_VM_CURRENT_RUN_H
 
-#include "variables.h"
+#include "vm/variables.h"
 
 namespace qz::vm {
 

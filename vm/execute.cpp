@@ -10,12 +10,12 @@
 // instruction cut short by the end of the code never falls through past it.
 #include <cstring>
 
-#include "code_bounds.h"
-#include "current_run.h"
-#include "expressions.h"
-#include "opcode_list.h"
-#include "pair_lists.h"
-#include "program.h"
+#include "vm/code_bounds.h"
+#include "vm/current_run.h"
+#include "vm/expressions.h"
+#include "vm/opcode_list.h"
+#include "vm/pair_lists.h"
+#include "vm/program.h"
 
 using namespace qz::vm;
 

@@ -5,7 +5,7 @@
 #ifndef QZ_VM_EXPRESSIONS_H
 #define QZ_VM_EXPRESSIONS_H
 
-#include "variables.h"
+#include "vm/variables.h"
 
 namespace qz::vm {
 

@@ -5,8 +5,8 @@
 #ifndef QZ_VM_PAIR_LISTS_H
 #define QZ_VM_PAIR_LISTS_H
 
-#include "code_bounds.h"
-#include "value_stack.h"
+#include "vm/code_bounds.h"
+#include "vm/value_stack.h"
 
 namespace qz::vm {
 

@@ -2,9 +2,9 @@
 // their code and variable stores.
 #include <algorithm>
 
-#include "code_bounds.h"
-#include "current_run.h"
-#include "program.h"
+#include "vm/code_bounds.h"
+#include "vm/current_run.h"
+#include "vm/program.h"
 #include "qz_memory.h"
 
 using qz::vm::CurrentRun;

@@ -4,7 +4,7 @@
 #ifndef QZ_VM_PROGRAM_H
 #define QZ_VM_PROGRAM_H
 
-#include "variables.h"
+#include "vm/variables.h"
 
 namespace qz::vm {
 

@@ -1,7 +1,7 @@
 // The exported value-stack operations and the two the interpreter shares.
-#include "value_stack.h"
+#include "vm/value_stack.h"
 
-#include "current_run.h"
+#include "vm/current_run.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #ifndef QZ_VM_VALUE_STACK_H
 #define QZ_VM_VALUE_STACK_H
 
-#include "program.h"
-#include "variables.h"
+#include "vm/program.h"
+#include "vm/variables.h"
 
 namespace qz::vm {
 

@@ -5,7 +5,7 @@
 #ifndef QZ_VM_VARIABLES_H
 #define QZ_VM_VARIABLES_H
 
-#include "conversions.h"
+#include "vm/conversions.h"
 #include "qz_vm.h"
 
 namespace qz::vm {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace rb {
+namespace qz::bench {
 
 // Format codes of the raster library benchmarked: 1 (5-6-5) and 4 (32-bit).
-inline int bytesOf(int format) { return format == 1 ? 2 : 4; }
-inline const char* formatName(int format) { return format == 1 ? "565" : "8888"; }
+inline int BytesOf(int format) { return format == 1 ? 2 : 4; }
+inline const char* FormatName(int format) { return format == 1 ? "565" : "8888"; }
 
-inline uint32_t pack(int format, uint32_t c) {
+inline uint32_t Pack(int format, uint32_t c) {
   if (format != 1) return c & 0xFFFFFF;
   return ((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F);
 }
@@ -26,13 +26,13 @@ constexpr uint32_t kKey = 0xFF00FF;
 // A small deterministic generator, so that every run draws the same pictures.
 struct Random {
   uint32_t state = 12345;
-  uint32_t next() {
+  uint32_t Next() {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     return state;
   }
-  int below(int n) { return int(next() % uint32_t(n)); }
+  int Below(int n) { return int(Next() % uint32_t(n)); }
 };
 
 // Where the key colour lies in a picture.
@@ -43,7 +43,7 @@ enum class Keys {
   Disc,       // a sprite: drawn inside a disc, keyed around it
 };
 
-inline const char* keysName(Keys k) {
+inline const char* KeysName(Keys k) {
   switch (k) {
     case Keys::Runs: return "runs";
     case Keys::Scattered: return "scattered";
@@ -56,32 +56,32 @@ struct Picture {
   int format, width, height, pitch;
   std::vector<uint8_t> bytes;
 
-  Picture(int f, int w, int h) : format(f), width(w), height(h), pitch(w * bytesOf(f)), bytes(size_t(pitch) * h) {}
+  Picture(int f, int w, int h) : format(f), width(w), height(h), pitch(w * BytesOf(f)), bytes(size_t(pitch) * h) {}
 
-  void set(int x, int y, uint32_t colour) {
-    const uint32_t v = pack(format, colour);
-    std::memcpy(&bytes[size_t(y) * pitch + size_t(x) * bytesOf(format)], &v, size_t(bytesOf(format)));
+  void Set(int x, int y, uint32_t colour) {
+    const uint32_t v = Pack(format, colour);
+    std::memcpy(&bytes[size_t(y) * pitch + size_t(x) * BytesOf(format)], &v, size_t(BytesOf(format)));
   }
   size_t size() const { return bytes.size(); }
 };
 
-inline Picture makePicture(int format, int w, int h, Keys keys) {
+inline Picture MakePicture(int format, int w, int h, Keys keys) {
   Picture p(format, w, h);
   Random rnd;
   for (int y = 0; y < h; ++y) {
-    int run = 8 + rnd.below(64);
-    bool keyed = rnd.below(2) != 0;
+    int run = 8 + rnd.Below(64);
+    bool keyed = rnd.Below(2) != 0;
     for (int x = 0; x < w; ++x) {
       bool skip = false;
       switch (keys) {
         case Keys::Runs:
           if (--run == 0) {
-            run = 8 + rnd.below(64);
+            run = 8 + rnd.Below(64);
             keyed = !keyed;
           }
           skip = keyed;
           break;
-        case Keys::Scattered: skip = rnd.below(2) != 0; break;
+        case Keys::Scattered: skip = rnd.Below(2) != 0; break;
         case Keys::Disc: {
           const int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
           skip = dx * dx + dy * dy > w * h;
@@ -89,7 +89,7 @@ inline Picture makePicture(int format, int w, int h, Keys keys) {
         }
         default: break;
       }
-      p.set(x, y, skip ? kKey : (rnd.next() & 0x7F7F7F) | 0x404040);
+      p.Set(x, y, skip ? kKey : (rnd.Next() & 0x7F7F7F) | 0x404040);
     }
   }
   return p;
@@ -102,8 +102,8 @@ struct SpritePlaces {
   SpritePlaces(int frameW, int frameH, int size) {
     Random rnd;
     for (int i = 0; i < kCount; ++i) {
-      x.push_back(rnd.below(frameW - size));
-      y.push_back(rnd.below(frameH - size));
+      x.push_back(rnd.Below(frameW - size));
+      y.push_back(rnd.Below(frameH - size));
     }
   }
 };
@@ -111,16 +111,16 @@ struct SpritePlaces {
 constexpr int kSizes[][2] = {{640, 480}, {1920, 1080}};
 constexpr int kFormats[] = {1, 4};
 
-inline std::string frameName(const char* what, int format, int w, int h, const char* who) {
-  return std::string(what) + "/" + formatName(format) + "/" + std::to_string(w) + "x" +
+inline std::string FrameName(const char* what, int format, int w, int h, const char* who) {
+  return std::string(what) + "/" + FormatName(format) + "/" + std::to_string(w) + "x" +
          std::to_string(h) + "/" + who;
 }
 
 // Bytes of one frame written per iteration.
-inline void countBytes(benchmark::State& state, size_t bytes) {
+inline void CountBytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-}  // namespace rb
+}  // namespace qz::bench
 
 #endif

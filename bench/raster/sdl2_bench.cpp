@@ -6,75 +6,75 @@
 
 #include <cstring>
 
-#include "frames.h"
+#include "bench/raster/frames.h"
+
+using namespace qz::bench;
 
 namespace {
 
-using namespace rb;
-
-Uint32 sdlFormat(int format) { return format == 1 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
+Uint32 SdlFormat(int format) { return format == 1 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
 
 // An SDL surface holding a copy of the picture.
-SDL_Surface* surfaceOf(const Picture& p) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, bytesOf(p.format) * 8, sdlFormat(p.format));
+SDL_Surface* SurfaceOf(const Picture& p) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, BytesOf(p.format) * 8, SdlFormat(p.format));
   for (int y = 0; y < p.height; ++y)
     std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &p.bytes[size_t(y) * p.pitch], size_t(p.pitch));
   return s;
 }
 
-void keyed(SDL_Surface* s, int format) { SDL_SetColorKey(s, SDL_TRUE, pack(format, kKey)); }
+void Keyed(SDL_Surface* s, int format) { SDL_SetColorKey(s, SDL_TRUE, Pack(format, kKey)); }
 
 // Whole-frame blits from src to dst; both are freed afterwards.
-void blitFrames(benchmark::State& st, SDL_Surface* src, SDL_Surface* dst, size_t bytes) {
+void BlitFrames(benchmark::State& st, SDL_Surface* src, SDL_Surface* dst, size_t bytes) {
   for (auto _ : st) {
     SDL_BlitSurface(src, nullptr, dst, nullptr);
     benchmark::ClobberMemory();
   }
-  countBytes(st, bytes);
+  CountBytes(st, bytes);
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
 }
 
-void registerFrames() {
+void RegisterFrames() {
   for (const auto& size : kSizes)
     for (int format : kFormats) {
       const int w = size[0], h = size[1];
-      const size_t bytes = size_t(w) * h * bytesOf(format);
-      benchmark::RegisterBenchmark(frameName("fill", format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
-        SDL_Surface* dst = surfaceOf(Picture(format, w, h));
+      const size_t bytes = size_t(w) * h * BytesOf(format);
+      benchmark::RegisterBenchmark(FrameName("fill", format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
+        SDL_Surface* dst = SurfaceOf(Picture(format, w, h));
         for (auto _ : st) {
-          SDL_FillRect(dst, nullptr, pack(format, 0x336699));
+          SDL_FillRect(dst, nullptr, Pack(format, 0x336699));
           benchmark::ClobberMemory();
         }
-        countBytes(st, bytes);
+        CountBytes(st, bytes);
         SDL_FreeSurface(dst);
       });
-      benchmark::RegisterBenchmark(frameName("copy", format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
-        SDL_Surface* src = surfaceOf(makePicture(format, w, h, Keys::None));
+      benchmark::RegisterBenchmark(FrameName("copy", format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
+        SDL_Surface* src = SurfaceOf(MakePicture(format, w, h, Keys::None));
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        blitFrames(st, src, surfaceOf(Picture(format, w, h)), bytes);
+        BlitFrames(st, src, SurfaceOf(Picture(format, w, h)), bytes);
       });
       for (Keys keys : {Keys::Runs, Keys::Scattered}) {
-        const std::string what = std::string("keyed-") + keysName(keys);
-        benchmark::RegisterBenchmark(frameName(what.c_str(), format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
-          SDL_Surface* src = surfaceOf(makePicture(format, w, h, keys));
-          keyed(src, format);
-          blitFrames(st, src, surfaceOf(Picture(format, w, h)), bytes);
+        const std::string what = std::string("keyed-") + KeysName(keys);
+        benchmark::RegisterBenchmark(FrameName(what.c_str(), format, w, h, "sdl2").c_str(), [=](benchmark::State& st) {
+          SDL_Surface* src = SurfaceOf(MakePicture(format, w, h, keys));
+          Keyed(src, format);
+          BlitFrames(st, src, SurfaceOf(Picture(format, w, h)), bytes);
         });
       }
     }
 }
 
-void registerSprites() {
+void RegisterSprites() {
   for (int format : kFormats)
     for (Keys keys : {Keys::None, Keys::Disc}) {
       const std::string what = std::string("sprites-") + (keys == Keys::None ? "opaque" : "keyed");
-      benchmark::RegisterBenchmark(frameName(what.c_str(), format, 64, 64, "sdl2").c_str(), [=](benchmark::State& st) {
-        SDL_Surface* sprite = surfaceOf(makePicture(format, 64, 64, keys));
-        SDL_Surface* dst = surfaceOf(Picture(format, 640, 480));
+      benchmark::RegisterBenchmark(FrameName(what.c_str(), format, 64, 64, "sdl2").c_str(), [=](benchmark::State& st) {
+        SDL_Surface* sprite = SurfaceOf(MakePicture(format, 64, 64, keys));
+        SDL_Surface* dst = SurfaceOf(Picture(format, 640, 480));
         const SpritePlaces places(640, 480, 64);
         SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_NONE);
-        if (keys != Keys::None) keyed(sprite, format);
+        if (keys != Keys::None) Keyed(sprite, format);
         for (auto _ : st) {
           for (int i = 0; i < SpritePlaces::kCount; ++i) {
             SDL_Rect at{places.x[i], places.y[i], 64, 64};
@@ -89,6 +89,6 @@ void registerSprites() {
     }
 }
 
-const bool registered = (registerFrames(), registerSprites(), true);
+const bool registered = (RegisterFrames(), RegisterSprites(), true);
 
 }  // namespace

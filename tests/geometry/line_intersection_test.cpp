@@ -1,3 +1,4 @@
+// Segment crossings: a table of crossing, touching, parallel and missing pairs.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tile maps: creation, levels, deletion, and sizes or banks that are refused.
 #include <gtest/gtest.h>
 
 #include "qz_geometry.h"

@@ -1,7 +1,7 @@
 // A bank table of 100 slots for each test, shut down afterwards with every
 // bank released, however many references it holds.
-#ifndef QZ_TESTS_BANK_FIXTURE_H
-#define QZ_TESTS_BANK_FIXTURE_H
+#ifndef QZ_TESTS_MEMORY_BANK_FIXTURE_H
+#define QZ_TESTS_MEMORY_BANK_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 #include "memory/bank_table.h"
 #include "qz_memory.h"
+
+namespace qz::test {
 
 class BankTest : public ::testing::Test {
  protected:
@@ -21,9 +23,9 @@ class BankTest : public ::testing::Test {
 
   // The slot allocator holds exactly slot 0 and the slots with storage.
   static bool AllocatorMirrorsRows() {
-    if (!LinkList_ItemStatus(BankTable.allocator, 0)) return false;
-    for (int32_t n = 1; n < BankTable.slotCount; ++n) {
-      if (LinkList_ItemStatus(BankTable.allocator, n) != VM_BankExist(n)) return false;
+    if (!LinkList_ItemStatus(memory::BankTable.allocator, 0)) return false;
+    for (int32_t n = 1; n < memory::BankTable.slotCount; ++n) {
+      if (LinkList_ItemStatus(memory::BankTable.allocator, n) != VM_BankExist(n)) return false;
     }
     return true;
   }
@@ -40,5 +42,7 @@ class BankTest : public ::testing::Test {
     return data ? std::vector<unsigned char>(data, data + VM_BankSize(bank)) : std::vector<unsigned char>{};
   }
 };
+
+}  // namespace qz::test
 
 #endif

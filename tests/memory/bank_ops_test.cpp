@@ -2,7 +2,9 @@
 // peeks and pokes, and stored bank references.
 #include <bit>
 
-#include "bank_fixture.h"
+#include "tests/memory/bank_fixture.h"
+
+using namespace qz::test;
 
 using ByteList = std::vector<unsigned char>;
 

@@ -4,8 +4,11 @@
 
 #include <cstring>
 
-#include "bank_fixture.h"
-#include "sanitizer.h"
+#include "tests/memory/bank_fixture.h"
+#include "tests/memory/sanitizer.h"
+
+using namespace qz::memory;
+using namespace qz::test;
 
 namespace {
 

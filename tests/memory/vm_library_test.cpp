@@ -13,8 +13,10 @@
 #include <string>
 
 #include "qz_memory.h"
-#include "recording_raster/recorder_log.h"
-#include "sanitizer.h"
+#include "tests/memory/recording_raster/recorder_log.h"
+#include "tests/memory/sanitizer.h"
+
+using namespace qz::test;
 
 namespace fs = std::filesystem;
 
@@ -158,6 +160,7 @@ TEST_F(VmLibraryTest, OtherwiseTheLoaderSearchPathIsUsed) {
 #ifdef QZ_UNDER_ASAN
   GTEST_SKIP() << "the sanitizer's dlopen hides the calling library's search path";
 #endif
+
   PlaceVm(true);  // its search path names the build's library folder
   LoadVm();
   EXPECT_EQ(vm_.open(10), 1);

@@ -1,6 +1,9 @@
+// Software blits in every format: plain, keyed, stretched, converting and refused copies.
 #include <climits>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

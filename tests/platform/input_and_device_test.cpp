@@ -1,3 +1,4 @@
+// The software mouse's reads and acquisition, and the 3D device's texture formats.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // Helpers for the platform tests: owning handles and raw pixel access
 // through the surfaces' own Lock.
-#pragma once
+#ifndef QZ_TESTS_PLATFORM_PLATFORM_FIXTURE_H
+#define QZ_TESTS_PLATFORM_PLATFORM_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "qz_platform.h"
+
+namespace qz::test {
 
 struct ReleaseSurface {
   void operator()(QzSurface* s) const { s->vtbl->Release(s); }
@@ -66,3 +69,7 @@ inline void WriteRaw(QzSurface* s, int32_t width, const std::vector<uint32_t>& p
   }
   s->vtbl->Unlock(s);
 }
+
+}  // namespace qz::test
+
+#endif

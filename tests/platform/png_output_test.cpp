@@ -1,9 +1,12 @@
+// Surfaces presented as PNG files, read back through libpng, and the failures reported.
 #include <png.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -1,6 +1,9 @@
+// Pixel formats, the software display's surfaces and textures, locks and fills.
 #include <climits>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

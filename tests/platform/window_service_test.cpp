@@ -1,3 +1,4 @@
+// The headless window service: handles, rectangles, placement, metrics and titles.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,5 +1,6 @@
-#include "assembler.h"
-#include "instruction_set.h"
+// qzrun's assembler: operand encoding, literals, store sizes, line records and errors.
+#include "tools/qzrun/assembler.h"
+#include "tools/qzrun/instruction_set.h"
 #include "qz_vm.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,11 @@
 
 namespace {
 
-using qzrun::Assemble;
-using qzrun::AssemblyError;
-using qzrun::Program;
+using qz::qzrun::Assemble;
+using qz::qzrun::AssemblyError;
+using qz::qzrun::Program;
 
-constexpr int32_t I = TAG_INT, F = TAG_FLOAT, X = TAG_OTHER, END = qzrun::HOST_END;
+constexpr int32_t I = TAG_INT, F = TAG_FLOAT, X = TAG_OTHER, END = qz::qzrun::HOST_END;
 
 Program Ok(const std::string& source) {
   Program program;
@@ -42,8 +43,8 @@ TEST(Assembler, EncodesEveryOperandShape) {
       {"a: ON_GOTO i0 a b\nb: ON_GOTO f1", {OP_ON_GOTO, I, 0, 2, 0, 6, OP_ON_GOTO, F, 1, 0, END}},
       {"POP_VARS i1 x0", {OP_POP_VARS, 2, I, 1, X, 0, END}},
       {"PUSH_VARS", {OP_PUSH_VARS, 0, END}},
-      {"PRINT x0 f1", {qzrun::HOST_PRINT, 2, X, 0, F, 1, END}},
-      {"TICKS f3", {qzrun::HOST_TICKS, F, 3, END}},
+      {"PRINT x0 f1", {qz::qzrun::HOST_PRINT, 2, X, 0, F, 1, END}},
+      {"TICKS f3", {qz::qzrun::HOST_TICKS, F, 3, END}},
       // Var lists are laid out after the closing END, wherever they are written.
       {".varlist keep i1 x0 f2\nPUSH_VARLIST keep\nCLEAR_VARLIST keep",
        {OP_PUSH_VARLIST, 5, OP_CLEAR_VARLIST, 5, END, 3, I, 1, X, 0, F, 2}},
@@ -147,12 +148,12 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
 
 // The host opcodes must be ones VM_Execute hands back.
 TEST(InstructionSet, HostOpcodesLieOutsideTheLibrarysTable) {
-  for (auto* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in) {
+  for (auto* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end; ++in) {
     if (in->host) {
       EXPECT_GT(in->opcode, OP_DIV) << in->mnemonic;
     }
-    EXPECT_EQ(qzrun::FindOpcode(in->opcode), in);
-    EXPECT_EQ(qzrun::FindInstruction(in->mnemonic), in);
+    EXPECT_EQ(qz::qzrun::FindOpcode(in->opcode), in);
+    EXPECT_EQ(qz::qzrun::FindInstruction(in->mnemonic), in);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "qz_memory.h"
 #include "qz_strings.h"
 
+namespace qz::test {
+
 // A type 1 string holding text, with the given capacity (at least the text's length).
 inline int32_t Str(const std::string& text, int32_t capacity = -1) {
   const int32_t bank = VM_NewQZStr(capacity < 0 ? static_cast<int32_t>(text.size()) : capacity);
@@ -40,5 +42,7 @@ inline int32_t Plain(int32_t size = 16) { return VM_Alloc(size); }
 
 // Bank numbers that name no string: bank 0, a plain bank, one past the table, a negative one.
 inline int32_t PastTable() { return VM_MMCacheSize() + 5; }
+
+}  // namespace qz::test
 
 #endif

@@ -1,6 +1,9 @@
 // String banks: layouts, capacity growth, memory transfers, assignment.
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
 #include "strings/string_bank.h"
+
+using namespace qz::strings;
+using namespace qz::test;
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Case and character transforms.
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

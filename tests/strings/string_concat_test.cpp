@@ -1,5 +1,7 @@
 // Concatenation, cloning, comparison and the string cache.
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <limits>
 
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

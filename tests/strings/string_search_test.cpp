@@ -1,7 +1,9 @@
 // Search, replace and split.
 #include <cmath>
 
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Substrings, trim, pad and insert.
 #include <functional>
 
-#include "str_fixture.h"
+#include "tests/strings/str_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
-#include "file_fixture.h"
+#include "tests/system/file_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "qz_strings.h"
 #include "qz_system.h"
 
+namespace qz::test {
+
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,5 +60,7 @@ class FileTest : public ::testing::Test {
 
   std::filesystem::path folder_;
 };
+
+}  // namespace qz::test
 
 #endif

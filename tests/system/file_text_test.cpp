@@ -1,5 +1,7 @@
 // Lines, NUL-terminated and fixed-length text, and values read from lines.
-#include "file_fixture.h"
+#include "tests/system/file_fixture.h"
+
+using namespace qz::test;
 
 namespace {
 

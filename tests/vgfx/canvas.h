@@ -10,12 +10,12 @@
 
 #include "qz_vgfx.h"
 
-namespace vt {
+namespace qz::test {
 
-inline int bytesOf(int format) { return format <= 2 ? 2 : format == 3 ? 3 : 4; }
+inline int BytesOf(int format) { return format <= 2 ? 2 : format == 3 ? 3 : 4; }
 
 // The stored value of colour in format (0xRRGGBB in).
-inline uint32_t encode(int format, uint32_t c) {
+inline uint32_t Encode(int format, uint32_t c) {
   const uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   switch (format) {
     case 1: return (r / 8) * 2048 + (g / 4) * 32 + b / 8;
@@ -25,7 +25,7 @@ inline uint32_t encode(int format, uint32_t c) {
 }
 
 // The colour a stored value reads back as.
-inline uint32_t decode(int format, uint32_t v) {
+inline uint32_t Decode(int format, uint32_t v) {
   auto rep5 = [](uint32_t x) { return x * 8 + x / 4; };
   auto rep6 = [](uint32_t x) { return x * 4 + x / 16; };
   switch (format) {
@@ -36,7 +36,7 @@ inline uint32_t decode(int format, uint32_t v) {
 }
 
 // What a colour becomes once stored and read back.
-inline uint32_t quantise(int format, uint32_t c) { return decode(format, encode(format, c)); }
+inline uint32_t Quantise(int format, uint32_t c) { return Decode(format, Encode(format, c)); }
 
 struct Canvas {
   static constexpr uint8_t kGuard = 0xA5;
@@ -45,47 +45,47 @@ struct Canvas {
 
   // The viewport is the canvas less a margin of `margin` pixels on each side.
   Canvas(int f, int w, int h, int margin = 0)
-      : format(f), width(w), height(h), pitch(w * bytesOf(f) + 5), bytes(size_t(pitch) * h, kGuard) {
+      : format(f), width(w), height(h), pitch(w * BytesOf(f) + 5), bytes(size_t(pitch) * h, kGuard) {
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) setRaw(x, y, 0);
+      for (int x = 0; x < w; ++x) SetRaw(x, y, 0);
     view[0] = margin;
     view[1] = margin;
     view[2] = w - margin;
     view[3] = h - margin;
-    bind();
+    Bind();
   }
 
   int view[4];
 
-  void bind() {
+  void Bind() {
     VGFX_SetBuffer(bytes.data(), pitch, format);
     VGFX_SetBufferViewPort(view[0], view[1], view[2], view[3]);
   }
-  void asSource() { VGFX_SetSrcBuffer(bytes.data(), pitch, format); }
+  void AsSource() { VGFX_SetSrcBuffer(bytes.data(), pitch, format); }
 
-  uint8_t* at(int x, int y) { return bytes.data() + y * pitch + x * bytesOf(format); }
-  uint32_t raw(int x, int y) {
+  uint8_t* At(int x, int y) { return bytes.data() + y * pitch + x * BytesOf(format); }
+  uint32_t Raw(int x, int y) {
     uint32_t v = 0;
-    std::memcpy(&v, at(x, y), size_t(bytesOf(format)));
+    std::memcpy(&v, At(x, y), size_t(BytesOf(format)));
     return v;
   }
-  void setRaw(int x, int y, uint32_t v) { std::memcpy(at(x, y), &v, size_t(bytesOf(format))); }
-  uint32_t get(int x, int y) { return decode(format, raw(x, y)); }
-  void set(int x, int y, uint32_t c) { setRaw(x, y, encode(format, c)); }
-  void fill(uint32_t c) {
+  void SetRaw(int x, int y, uint32_t v) { std::memcpy(At(x, y), &v, size_t(BytesOf(format))); }
+  uint32_t Get(int x, int y) { return Decode(format, Raw(x, y)); }
+  void Set(int x, int y, uint32_t c) { SetRaw(x, y, Encode(format, c)); }
+  void Fill(uint32_t c) {
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) set(x, y, c);
+      for (int x = 0; x < width; ++x) Set(x, y, c);
   }
-  bool inView(int x, int y) const { return x >= view[0] && x < view[2] && y >= view[1] && y < view[3]; }
+  bool InView(int x, int y) const { return x >= view[0] && x < view[2] && y >= view[1] && y < view[3]; }
   // The padding bytes past each row keep their guard value.
-  bool paddingIntact() const {
+  bool PaddingIntact() const {
     for (int y = 0; y < height; ++y)
-      for (int i = width * bytesOf(format); i < pitch; ++i)
+      for (int i = width * BytesOf(format); i < pitch; ++i)
         if (bytes[size_t(y * pitch + i)] != kGuard) return false;
     return true;
   }
 };
 
-}  // namespace vt
+}  // namespace qz::test
 
 #endif

@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -18,12 +18,12 @@ constexpr uint32_t kInk = 0x60 | 1;  // xor: a pixel drawn twice would come back
 using Covered = std::function<bool(int x, int y)>;
 
 // Every pixel is white where covered (and inside the viewport), black elsewhere.
-void expectCoverage(Canvas& cv, const Covered& covered, const char* what) {
+void ExpectCoverage(Canvas& cv, const Covered& covered, const char* what) {
   for (int y = 0; y < cv.height; ++y)
     for (int x = 0; x < cv.width; ++x)
-      ASSERT_EQ(cv.get(x, y), cv.inView(x, y) && covered(x, y) ? 0xFFFFFFu : 0u)
+      ASSERT_EQ(cv.Get(x, y), cv.InView(x, y) && covered(x, y) ? 0xFFFFFFu : 0u)
           << what << " format " << cv.format << " at " << x << "," << y;
-  EXPECT_TRUE(cv.paddingIntact());
+  EXPECT_TRUE(cv.PaddingIntact());
 }
 
 TEST(VgfxFigures, BoxesFilledAndOutlinedWithRightAndBottomExclusive) {
@@ -31,12 +31,12 @@ TEST(VgfxFigures, BoxesFilledAndOutlinedWithRightAndBottomExclusive) {
     {
       Canvas cv(format, 9, 7);
       EXPECT_EQ(VGFX_Box(6, 5, 2, 1, 0xFFFFFF, 2), 1);  // ends in either order
-      expectCoverage(cv, [](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 5; }, "filled");
+      ExpectCoverage(cv, [](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 5; }, "filled");
     }
     {
       Canvas cv(format, 9, 7);
       VGFX_Box(2, 1, 6, 5, 0xFFFFFF, kInk);
-      expectCoverage(cv, [](int x, int y) {
+      ExpectCoverage(cv, [](int x, int y) {
         return x >= 2 && x < 6 && y >= 1 && y < 5 && (x == 2 || x == 5 || y == 1 || y == 4);
       }, "outline");
     }
@@ -44,7 +44,7 @@ TEST(VgfxFigures, BoxesFilledAndOutlinedWithRightAndBottomExclusive) {
       Canvas cv(format, 9, 7);  // one-row and one-column outlines
       VGFX_Box(1, 1, 5, 2, 0xFFFFFF, kInk);
       VGFX_Box(7, 1, 8, 6, 0xFFFFFF, kInk);
-      expectCoverage(cv, [](int x, int y) {
+      ExpectCoverage(cv, [](int x, int y) {
         return (y == 1 && x >= 1 && x < 5) || (x == 7 && y >= 1 && y < 6);
       }, "thin outlines");
     }
@@ -66,7 +66,7 @@ TEST(VgfxFigures, BoxesAreClippedAtEachEdgeAndIgnoredWhollyOutside) {
       Canvas cv(format, 9, 7, 1);  // viewport 1..7 x 1..5
       VGFX_Box(c.l, c.t, c.r, c.b, 0xFFFFFF, c.mode);
       const bool filled = c.mode & 2;
-      expectCoverage(cv, [&](int x, int y) {
+      ExpectCoverage(cv, [&](int x, int y) {
         const bool in = x >= c.l && x < c.r && y >= c.t && y < c.b;
         return in && (filled || x == c.l || x == c.r - 1 || y == c.t || y == c.b - 1);
       }, "clipped box");
@@ -74,7 +74,7 @@ TEST(VgfxFigures, BoxesAreClippedAtEachEdgeAndIgnoredWhollyOutside) {
 }
 
 // c(i, j) of a W x H shaded box, rounded to nearest, in exact integers.
-uint32_t shadeReference(const uint32_t corner[4], int i, int j, int w, int h) {
+uint32_t ShadeReference(const uint32_t corner[4], int i, int j, int w, int h) {
   const int64_t a = std::max(w - 1, 1), b = std::max(h - 1, 1);
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -94,19 +94,19 @@ TEST(VgfxFigures, ShadeBoxPutsEachCornerColourOnItsCornerPixel) {
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 7; ++x) {
         const bool in = x >= 1 && x < 6 && y >= 1 && y < 5;
-        const uint32_t want = in ? vt::quantise(format, shadeReference(corner, x - 1, y - 1, 5, 4)) : 0;
-        ASSERT_EQ(cv.get(x, y), want) << format << " at " << x << "," << y;
+        const uint32_t want = in ? qz::test::Quantise(format, ShadeReference(corner, x - 1, y - 1, 5, 4)) : 0;
+        ASSERT_EQ(cv.Get(x, y), want) << format << " at " << x << "," << y;
       }
-    EXPECT_EQ(cv.get(1, 1), vt::quantise(format, corner[0]));
-    EXPECT_EQ(cv.get(5, 4), vt::quantise(format, corner[2]));
+    EXPECT_EQ(cv.Get(1, 1), qz::test::Quantise(format, corner[0]));
+    EXPECT_EQ(cv.Get(5, 4), qz::test::Quantise(format, corner[2]));
   }
   Canvas cv(4, 7, 6, 1);
   EXPECT_EQ(VGFX_ShadeBox(-100, 2, 0, 4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF), 0);
-  expectCoverage(cv, [](int, int) { return false; }, "shade outside");
+  ExpectCoverage(cv, [](int, int) { return false; }, "shade outside");
 }
 
 // The ellipse of the library's definition, in integers: 4 dx^2 b^2 + 4 dy^2 a^2 < a^2 b^2.
-bool inEllipse(int dx, int dy, int rx, int ry) {
+bool InEllipse(int dx, int dy, int rx, int ry) {
   const int64_t a = 2 * rx + 1, b = 2 * ry + 1;
   return rx >= 0 && ry >= 0 && 4 * int64_t(dx) * dx * b * b + 4 * int64_t(dy) * dy * a * a < a * a * b * b;
 }
@@ -119,16 +119,16 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
                         {10, 8, 0, 0}, {1, 2, 6, 4},  {19, 15, 5, 5}, {10, 8, 40, 30}};
   for (int format : {1, 2, 4})
     for (const Case& c : cases) {
-      auto filled = [&](int x, int y) { return inEllipse(x - c.cx, y - c.cy, c.rx, c.ry); };
+      auto filled = [&](int x, int y) { return InEllipse(x - c.cx, y - c.cy, c.rx, c.ry); };
       {
         Canvas cv(format, 22, 18, 1);
         VGFX_Ellipse(c.cx, c.cy, c.rx, c.ry, 0xFFFFFF, 2 | 0x60);
-        expectCoverage(cv, filled, "filled ellipse");
+        ExpectCoverage(cv, filled, "filled ellipse");
       }
       {
         Canvas cv(format, 22, 18, 1);
         VGFX_Ellipse(c.cx, c.cy, c.rx, c.ry, 0xFFFFFF, 0x60);
-        expectCoverage(cv, [&](int x, int y) {
+        ExpectCoverage(cv, [&](int x, int y) {
           return filled(x, y) && (!filled(x - 1, y) || !filled(x + 1, y) || !filled(x, y - 1) ||
                                   !filled(x, y + 1));
         }, "ellipse outline");
@@ -136,14 +136,14 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
     }
   Canvas cv(4, 22, 18);
   VGFX_Circle(10, 8, 5, 0xFFFFFF, 2);
-  expectCoverage(cv, [](int x, int y) { return inEllipse(x - 10, y - 8, 5, 5); }, "circle");
+  ExpectCoverage(cv, [](int x, int y) { return InEllipse(x - 10, y - 8, 5, 5); }, "circle");
   EXPECT_EQ(VGFX_Circle(10, 8, -1, 0xFFFFFF, 2), 0);
   EXPECT_EQ(VGFX_Circle(-2000000000, 8, 2000000000, 0xFFFFFF, 0), 1);  // huge and far: still bounded
 }
 
 // The pixels of a line by the definition: along the major axis, minor offset
 // round-half-up(i * dMinor / dMajor) in magnitude.
-std::set<std::pair<int64_t, int64_t>> linePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+std::set<std::pair<int64_t, int64_t>> LinePixels(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   std::set<std::pair<int64_t, int64_t>> out;
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -166,17 +166,17 @@ TEST(VgfxFigures, LinesInEveryOctantClippedToExactlyTheirOwnPixels) {
     for (auto& e : ends) {
       Canvas cv(format, 20, 16, 2);
       VGFX_WriteLine(e[0], e[1], e[2], e[3], 0xFFFFFF, kInk);
-      const auto pixels = linePixels(e[0], e[1], e[2], e[3]);
-      expectCoverage(cv, [&](int x, int y) { return pixels.count({x, y}) != 0; }, "line");
+      const auto pixels = LinePixels(e[0], e[1], e[2], e[3]);
+      ExpectCoverage(cv, [&](int x, int y) { return pixels.count({x, y}) != 0; }, "line");
     }
   // Far-away ends: only the pixels of the whole line that fall inside are drawn.
   Canvas cv(4, 20, 16, 2);
   VGFX_DrawModeLine(-2000000000, -1000000000, 2000000000, 1000000008, 0xFFFFFF, 0);
   int count = 0;
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 20; ++x) count += cv.get(x, y) != 0;
+    for (int x = 0; x < 20; ++x) count += cv.Get(x, y) != 0;
   EXPECT_EQ(count, 16);  // one pixel per column of the viewport
-  EXPECT_EQ(cv.get(10, 9), 0xFFFFFFu);  // at x = 10 the whole line is at y = 9.000000020
+  EXPECT_EQ(cv.Get(10, 9), 0xFFFFFFu);  // at x = 10 the whole line is at y = 9.000000020
 }
 
 }  // namespace

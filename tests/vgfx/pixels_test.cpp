@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "canvas.h"
+#include "tests/vgfx/canvas.h"
 
-using vt::Canvas;
+using qz::test::Canvas;
 
 namespace {
 
@@ -26,16 +26,16 @@ TEST(VgfxPixels, StoredFormAndReadBackPerFormat) {
   for (const Case& c : cases) {
     Canvas cv(c.format, 3, 2);
     EXPECT_EQ(VGFX_FastDot(1, 1, int32_t(c.colour), 1), 1);
-    EXPECT_EQ(cv.raw(1, 1), c.stored) << c.format;
+    EXPECT_EQ(cv.Raw(1, 1), c.stored) << c.format;
     EXPECT_EQ(uint32_t(VGFX_Point(1, 1)), c.readBack) << c.format;
     EXPECT_EQ(uint32_t(VGFX_FastPoint(1, 1)), c.readBack) << c.format;
-    EXPECT_EQ(cv.raw(0, 1), 0u);
-    EXPECT_TRUE(cv.paddingIntact());
+    EXPECT_EQ(cv.Raw(0, 1), 0u);
+    EXPECT_TRUE(cv.PaddingIntact());
   }
 }
 
 // Expected ink results per channel, computed on 8-bit values.
-uint32_t inkReference(int ink, uint32_t d, uint32_t s) {
+uint32_t InkReference(int ink, uint32_t d, uint32_t s) {
   uint32_t out = 0;
   for (int shift = 16; shift >= 0; shift -= 8) {
     const int a = int(d >> shift & 255), b = int(s >> shift & 255);
@@ -61,11 +61,11 @@ TEST(VgfxPixels, InksCombineChannelByChannelInEveryFormat) {
       for (uint32_t d : under)
         for (uint32_t s : over) {
           Canvas cv(format, 2, 1);
-          cv.set(0, 0, d);
+          cv.Set(0, 0, d);
           VGFX_FastDot(0, 0, int32_t(s), ink << 4 | 1);
           const int effective = ink == 7 ? 0 : ink;  // undefined inks replace
-          const uint32_t want = vt::quantise(format, inkReference(effective, vt::quantise(format, d), s));
-          EXPECT_EQ(cv.get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
+          const uint32_t want = qz::test::Quantise(format, InkReference(effective, qz::test::Quantise(format, d), s));
+          EXPECT_EQ(cv.Get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
         }
 }
 
@@ -80,8 +80,8 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
     }
     EXPECT_EQ(VGFX_Dot(4, 3, 0xFFFFFF), 1);  // the last pixel inside
     for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.raw(x, y), x == 4 && y == 3 ? vt::encode(format, 0xFFFFFF) : 0u);
-    EXPECT_TRUE(cv.paddingIntact());
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.Raw(x, y), x == 4 && y == 3 ? qz::test::Encode(format, 0xFFFFFF) : 0u);
+    EXPECT_TRUE(cv.PaddingIntact());
   }
   VGFX_SetBuffer(nullptr, 0, 4);
   EXPECT_EQ(VGFX_FastDot(0, 0, 1, 1), 0);
@@ -95,7 +95,7 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
 TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
   for (int format : {1, 3, 4}) {
     Canvas cv(format, 8, 8);  // the buffer handed over starts at (3, 3) of it
-    VGFX_SetBuffer(cv.at(3, 3), cv.pitch, format);
+    VGFX_SetBuffer(cv.At(3, 3), cv.pitch, format);
     VGFX_SetBufferViewPort(-3, -3, 3, 3);
     EXPECT_EQ(VGFX_FastDot(-1, -1, 0xFFFFFF, 1), 0);
     VGFX_Box(-9, -9, 9, 9, 0xFFFFFF, VGFX_MODE_FILLED);
@@ -103,17 +103,17 @@ TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         const bool inside = x >= 3 && x < 6 && y >= 3 && y < 6;
-        ASSERT_EQ(cv.get(x, y) != 0, inside) << format << " at " << x << "," << y;
+        ASSERT_EQ(cv.Get(x, y) != 0, inside) << format << " at " << x << "," << y;
       }
   }
 }
 
 TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
   Canvas cv(1, 8, 6, 1);  // viewport 1..6 x 1..4
-  for (int x = 1; x <= 5; ++x) cv.set(x, 2, 0xFF0000);
-  cv.set(3, 1, 0xFF0000);
-  cv.set(3, 3, 0xFF0000);
-  cv.set(3, 4, 0xFF0000);
+  for (int x = 1; x <= 5; ++x) cv.Set(x, 2, 0xFF0000);
+  cv.Set(3, 1, 0xFF0000);
+  cv.Set(3, 3, 0xFF0000);
+  cv.Set(3, 4, 0xFF0000);
   struct Case {
     int x, y, flags, limit, want;
   };
@@ -132,12 +132,12 @@ TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
 
 TEST(VgfxPixels, PeekPixelStripReadsColoursIntoColumnIndexesCutToTheViewport) {
   Canvas cv(2, 6, 3, 1);
-  for (int x = 0; x < 6; ++x) cv.set(x, 1, uint32_t(x) * 0x080808);
+  for (int x = 0; x < 6; ++x) cv.Set(x, 1, uint32_t(x) * 0x080808);
   int32_t row[8];
   std::fill(std::begin(row), std::end(row), -7);
   EXPECT_EQ(VGFX_PeekPixelStrip(-3, 10, 1, row), 4);
   for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(vt::quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
+    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(qz::test::Quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
   EXPECT_EQ(VGFX_PeekPixelStrip(0, 6, 0, row), 0);  // row outside
   EXPECT_EQ(VGFX_PeekPixelStrip(4, 2, 1, row), 0);  // empty range
 }

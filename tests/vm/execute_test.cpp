@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "vm/conversions.h"
-#include "vm_fixture.h"
+#include "tests/vm/vm_fixture.h"
 
 using qz::test::F;
 using qz::test::I;

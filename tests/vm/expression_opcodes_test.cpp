@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "vm_fixture.h"
+#include "tests/vm/vm_fixture.h"
 
 using qz::test::F;
 using qz::test::I;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "vm_fixture.h"
+#include "tests/vm/vm_fixture.h"
 
 using qz::test::F;
 using qz::test::Flatten;

@@ -1,6 +1,6 @@
 // A program instance built from a short listing, for the interpreter tests.
-#ifndef QZ_TESTS_VM_FIXTURE_H
-#define QZ_TESTS_VM_FIXTURE_H
+#ifndef QZ_TESTS_VM_VM_FIXTURE_H
+#define QZ_TESTS_VM_VM_FIXTURE_H
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,7 @@
-#include "assembler.h"
+// qzrun's assembler: tokens, numbers and variables parsed line by line into code words.
+#include "tools/qzrun/assembler.h"
 
-#include "instruction_set.h"
+#include "tools/qzrun/instruction_set.h"
 #include "qz_vm.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <charconv>
 #include <map>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // Thrown inside the assembler only; Assemble turns it into an AssemblyError.
@@ -422,4 +423,4 @@ bool Assemble(std::string_view source, Program& program, AssemblyError& error) {
   return true;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,13 +1,13 @@
 // qzrun's assembler: program text in, code words and initial variables out.
-#ifndef QZRUN_ASSEMBLER_H
-#define QZRUN_ASSEMBLER_H
+#ifndef QZ_QZRUN_ASSEMBLER_H
+#define QZ_QZRUN_ASSEMBLER_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 // Highest variable number plus one, per store: keeps a typo like i99999999
 // from asking for a huge store.
@@ -29,6 +29,6 @@ struct AssemblyError {
 // Assembles source into program; on failure fills error and returns false.
 bool Assemble(std::string_view source, Program& program, AssemblyError& error);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

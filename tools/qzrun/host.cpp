@@ -1,13 +1,14 @@
-#include "host.h"
+// qzrun's host: the run loop around VM_Execute and the host opcodes it carries out.
+#include "tools/qzrun/host.h"
 
-#include "instruction_set.h"
+#include "tools/qzrun/instruction_set.h"
 #include "qz_vm.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -157,4 +158,4 @@ int Run(const Program& program, const std::string& name, const RunOptions& optio
   return 1;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,15 +1,15 @@
 // qzrun's host: runs an assembled program with VM_Execute and carries out the
 // instructions the interpreter hands back.
-#ifndef QZRUN_HOST_H
-#define QZRUN_HOST_H
+#ifndef QZ_QZRUN_HOST_H
+#define QZ_QZRUN_HOST_H
 
-#include "assembler.h"
+#include "tools/qzrun/assembler.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 struct RunOptions {
   int32_t budget = 100000;       // counted opcodes per VM_Execute call
@@ -28,6 +28,6 @@ struct RunStats {
 int Run(const Program& program, const std::string& name, const RunOptions& options, std::FILE* out,
         std::FILE* err, RunStats& stats);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

@@ -1,4 +1,5 @@
-#include "instruction_set.h"
+// The table of mnemonics qzrun knows, and its lookups by name and by opcode.
+#include "tools/qzrun/instruction_set.h"
 
 #include "qz_vm.h"
 
@@ -6,7 +7,7 @@
 #include <cctype>
 #include <iterator>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 constexpr Instruction kInstructions[] = {
@@ -80,4 +81,4 @@ const Instruction* FindOpcode(int32_t opcode) {
 
 InstructionTable AllInstructions() { return {std::begin(kInstructions), std::end(kInstructions)}; }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,14 +1,14 @@
 // The mnemonics qzrun's assembler knows: the library's opcodes and qzrun's own
 // host opcodes, each with the shape of its operands.
-#ifndef QZRUN_INSTRUCTION_SET_H
-#define QZRUN_INSTRUCTION_SET_H
+#ifndef QZ_QZRUN_INSTRUCTION_SET_H
+#define QZ_QZRUN_INSTRUCTION_SET_H
 
 #include "host_opcodes.h"
 
 #include <cstdint>
 #include <string_view>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 // An operand signature is a string of these letters, read left to right:
 //   v  a number variable (i3 or f2), one tag word and one index word
@@ -41,6 +41,6 @@ struct InstructionTable {
 };
 InstructionTable AllInstructions();
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

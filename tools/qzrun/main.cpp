@@ -1,8 +1,8 @@
 // qzrun: assembles a QZ byte-code program and runs it on the interpreter.
 // With no program named it runs the built-in demo.
-#include "assembler.h"
-#include "host.h"
-#include "instruction_set.h"
+#include "tools/qzrun/assembler.h"
+#include "tools/qzrun/host.h"
+#include "tools/qzrun/instruction_set.h"
 
 #include <charconv>
 #include <cstdio>
@@ -11,7 +11,9 @@
 #include <sstream>
 #include <string>
 
-extern const char* const kDemoProgram; // examples/demo.qz, built in
+namespace qz::qzrun {
+extern const char* const kDemoProgram;  // examples/demo.qz, built in
+}  // namespace qz::qzrun
 
 namespace {
 
@@ -29,7 +31,7 @@ void PrintHelp() {
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
-  for (const qzrun::Instruction* in = qzrun::AllInstructions().begin; in != qzrun::AllInstructions().end; ++in) {
+  for (const qz::qzrun::Instruction* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end; ++in) {
     if (!in->host) continue;
     const size_t tab = in->help.find('\t');
     const std::string usage = std::string(in->mnemonic) + " " + std::string(in->help.substr(0, tab));
@@ -56,7 +58,7 @@ bool ParsePositive(const char* text, T& value) {
 }
 
 // Each instruction's words on one row: offset, words, source line.
-void Dump(const qzrun::Program& program) {
+void Dump(const qz::qzrun::Program& program) {
   for (size_t k = 0; k < program.code.size(); ++k) {
     if (k == 0 || program.lines[k] != program.lines[k - 1]) std::printf("%s%6zu:", k ? "\n" : "", k);
     std::printf(" %d", program.code[k]);
@@ -71,7 +73,7 @@ void Dump(const qzrun::Program& program) {
 } // namespace
 
 int main(int argc, char** argv) {
-  qzrun::RunOptions options;
+  qz::qzrun::RunOptions options;
   bool stats = false, dump = false;
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string source = kDemoProgram, name = "demo.qz (built in)";
+  std::string source = qz::qzrun::kDemoProgram, name = "demo.qz (built in)";
   if (path) {
     name = path;
     if (!ReadFile(path, source)) {
@@ -107,9 +109,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  qzrun::Program program;
-  qzrun::AssemblyError error;
-  if (!qzrun::Assemble(source, program, error)) {
+  qz::qzrun::Program program;
+  qz::qzrun::AssemblyError error;
+  if (!qz::qzrun::Assemble(source, program, error)) {
     std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.line, error.message.c_str());
     return 1;
   }
@@ -118,8 +120,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  qzrun::RunStats runStats;
-  const int status = qzrun::Run(program, name, options, stdout, stderr, runStats);
+  qz::qzrun::RunStats runStats;
+  const int status = qz::qzrun::Run(program, name, options, stdout, stderr, runStats);
   if (stats)
     std::fprintf(stderr, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",
                  static_cast<long long>(runStats.counted), static_cast<long long>(runStats.handBacks),

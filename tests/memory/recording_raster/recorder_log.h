@@ -1,8 +1,10 @@
 // What the recording raster library saw: the last call and its arguments.
-#ifndef QZ_TESTS_RECORDER_LOG_H
-#define QZ_TESTS_RECORDER_LOG_H
+#ifndef QZ_TESTS_MEMORY_RECORDING_RASTER_RECORDER_LOG_H
+#define QZ_TESTS_MEMORY_RECORDING_RASTER_RECORDER_LOG_H
 
 #include <cstdint>
+
+namespace qz::test {
 
 struct RecorderLog {
   int32_t calls;          // entries called since the library was loaded
@@ -12,5 +14,7 @@ struct RecorderLog {
 
 // Exported by the recording library as Recorder_Log.
 using RecorderLogFn = const RecorderLog* (*)();
+
+}  // namespace qz::test
 
 #endif

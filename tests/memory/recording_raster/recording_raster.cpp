@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "qz_vgfx.h"
-#include "recorder_log.h"
+#include "tests/memory/recording_raster/recorder_log.h"
+
+using namespace qz::test;
 
 namespace {
 
