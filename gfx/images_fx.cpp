@@ -59,6 +59,9 @@ QZ_API int32_t QZ_ImagePrepareFX(int32_t bank) {
   }
   if (CurrentSurface.currentSurface == bank) SetCurrentSurface(image->screen);
   if (image->fx.hasFX == 0 && !MakeFxBuffer(*image, screen->lock.format)) return 0;
+  // A lock held on the video surface would keep the sync from reading it,
+  // and the surface is released next: unlock it first so no pixel is lost.
+  if (image->lock.locked == 1) UnlockSurface(bank);
   if (image->type.renderTo == QZ_IMAGE_VIDEO) SyncVideoToFx(bank);
   ReleaseParts(bank, QZ_IMAGE_VIDEO | QZ_IMAGE_TEXTURE);
   image->type = {QZ_IMAGE_FX, QZ_IMAGE_FX};
