@@ -30,7 +30,7 @@ void SetCurrentSurface(int32_t bank);
 // behind the library's back): the cached pointers are then not used.
 inline const CurrentSurfaceState* CurrentTarget() {
   const CurrentSurfaceState& c = CurrentSurface;
-  const BankEntry* row = BankRow(c.currentSurface);
+  const memory::BankEntry* row = memory::BankRow(c.currentSurface);
   return row && row->data == c.record && SurfaceRecord(c.currentSurface, row->type) ? &c : nullptr;
 }
 

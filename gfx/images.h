@@ -12,7 +12,7 @@ namespace qz::gfx {
 // An image whose screen bank still exists; null otherwise.
 inline ImageRecord* UsableImage(int32_t bank) {
   ImageRecord* image = ImageOf(bank);
-  return image && BankRow(image->screen) ? image : nullptr;
+  return image && memory::BankRow(image->screen) ? image : nullptr;
 }
 
 // Makes an image on a screen; its bank number, or 0 when any step fails, in

@@ -17,7 +17,7 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out) {
 
 bool FxBufferUsable(const ImageRecord& image) {
   const FXImage& fx = image.fx;
-  const BankEntry* row = BankRow(fx.fxBank);
+  const memory::BankEntry* row = memory::BankRow(fx.fxBank);
   if (fx.hasFX != 1 || !row || row->data != fx.fxPixels || image.size.width < 1 || image.size.height < 1) {
     return false;
   }

@@ -24,7 +24,7 @@ struct SurfaceBlocks {
 // The record of a bank of a surface type that holds at least the record;
 // null for anything else, so that no field is read beyond a bank.
 inline void* SurfaceRecord(int32_t bank, int32_t bankType) {
-  const BankEntry* row = BankRow(bank);
+  const memory::BankEntry* row = memory::BankRow(bank);
   if (!row || row->type != bankType) return nullptr;
   const int32_t need = bankType == QZ_BANK_SCREEN ? int32_t(sizeof(ScreenRecord)) : int32_t(sizeof(ImageRecord));
   return row->size >= need ? row->data : nullptr;

@@ -57,9 +57,9 @@ class GfxTest : public ::testing::Test {
     VM_CloseMemoryManager();
   }
 
-  void UseRealRaster() { ASSERT_EQ(RasterLoadFrom(QZ_TEST_VGFX_LIB), 1); }
+  void UseRealRaster() { ASSERT_EQ(gfx::RasterLoadFrom(QZ_TEST_VGFX_LIB), 1); }
   void UseRecorder() {
-    ASSERT_EQ(RasterLoadFrom(QZ_TEST_GFX_RECORDER_LIB), 1);
+    ASSERT_EQ(gfx::RasterLoadFrom(QZ_TEST_GFX_RECORDER_LIB), 1);
     void* lib = dlopen(QZ_TEST_GFX_RECORDER_LIB, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     count_ = reinterpret_cast<RasterCallsFn>(dlsym(lib, "RecordedCallCount"));
