@@ -1,6 +1,7 @@
 // Mesh faces into the triangle cache: depth, viewport and orientation tests,
 // quads split in two.
 #include <cmath>
+#include <initializer_list>
 
 #include "geometry/mesh_caches.h"
 #include "gfx/current_surface.h"

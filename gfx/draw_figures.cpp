@@ -11,7 +11,7 @@ namespace qz::gfx {
 
 namespace {
 
-constexpr int32_t kFilledBox = 2;
+constexpr int32_t kFilledBox = QZ_BOX_FILLED;
 constexpr uint32_t kFillFlags = QZ_BLT_COLORFILL | QZ_BLT_ASYNC | QZ_BLT_WAIT;
 
 // A filled box on a platform surface is the platform's colour fill, made with
