@@ -22,7 +22,7 @@ int32_t ProjectMesh(const MeshRecord& mesh, const MeshCamera* camera, bool proje
 // The records of type T a bank holds, at most count; 0 when it does not exist.
 template <class T>
 int32_t RecordsIn(int32_t bank, int32_t count, const T** out) {
-  const BankEntry* row = BankRow(bank);
+  const memory::BankEntry* row = memory::BankRow(bank);
   if (!row || count <= 0) return 0;
   *out = static_cast<const T*>(row->data);
   const int32_t fit = row->size / int32_t(sizeof(T));

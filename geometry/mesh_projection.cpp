@@ -126,7 +126,7 @@ float WrapAngle(float degrees) {
 }
 
 const MeshRecord* MeshOf(int32_t bank) {
-  const BankEntry* row = BankRow(bank);
+  const memory::BankEntry* row = memory::BankRow(bank);
   return row && row->size >= int32_t(sizeof(MeshRecord)) ? static_cast<const MeshRecord*>(row->data) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #define QZ_VM_H
 
 #include "qz_common.h"
+#include "qz_opcodes.h"
 
 QZ_BEGIN_DECLS
 
@@ -55,52 +56,12 @@ enum { ENTRY_ADDRESS = 1, ENTRY_INT = 2, ENTRY_FLOAT = 3, ENTRY_PLACEHOLDER = 4 
 /* Operand tags: which store a variable index names. */
 enum { TAG_INT = 1069, TAG_FLOAT = 1070, TAG_OTHER = 1071 };
 
-/* Opcodes run by VM_Execute; every other value is handed back to the host. */
-enum {
-  OP_MOVE = 1003,
-  OP_GOTO = 1034,
-  OP_GOSUB = 1035,
-  OP_RETURN = 1036,
-  OP_JUMP_ZERO_A = 1047,
-  OP_JUMP_ZERO_B = 1048,
-  OP_NEXT = 1053,
-  OP_INC = 1055,
-  OP_DEC = 1056,
-  OP_PUSH = 1060,
-  OP_POP_INT = 1061,
-  OP_POP_FLOAT = 1062,
-  OP_JUMP_ZERO_FAST = 1084,
-  OP_CALL = 1086,
-  OP_RETURN_VALUES = 1087,
-  OP_ON_GOTO = 1089,
-  OP_POP_VARS = 1090,
-  OP_PUSH_VARS = 1091,
-  OP_CLEAR_VARLIST = 1092,
-  OP_POP_VARLIST = 1093,
-  OP_PUSH_VARLIST = 1094,
-  OP_AND = 1095,
-  OP_OR = 1096,
-  OP_XOR = 1097,
-  OP_NOT = 1098,
-  OP_CMP_EQ = 1099,
-  OP_CMP_NE = 1100,
-  OP_CMP_LT = 1101,
-  OP_CMP_GT = 1102,
-  OP_CMP_LE = 1103,
-  OP_CMP_GE = 1104,
-  OP_JUMP_GT = 1105,
-  OP_JUMP_LT = 1106,
-  OP_JUMP_NOT_NEGATIVE = 1107,
-  OP_JUMP_PAST_LIMIT = 1108,
-  OP_ADD_INT = 1116,
-  OP_ADD = 1117,
-  OP_SUB_INT = 1118,
-  OP_SUB = 1119,
-  OP_MUL_INT = 1120,
-  OP_MUL = 1121,
-  OP_DIV_INT = 1122,
-  OP_DIV = 1123
-};
+/* Opcodes run by VM_Execute (OP_MOVE = 1003 to OP_DIV = 1123; the table with
+   operands and effects is qz_opcodes.h); every other value is handed back to
+   the host. */
+#define QZ_OPCODE_ENUMERATOR(name, code, operands, counted, effect) OP_##name = code,
+enum { QZ_OPCODES(QZ_OPCODE_ENUMERATOR) };
+#undef QZ_OPCODE_ENUMERATOR
 
 /* ---- Code positions ---- */
 

@@ -13,7 +13,7 @@
 #include "vm/code_bounds.h"
 #include "vm/current_run.h"
 #include "vm/expressions.h"
-#include "vm/opcode_list.h"
+#include "vm/opcode_table.h"
 #include "vm/pair_lists.h"
 #include "vm/program.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 // The dispatch table is indexed by the opcode itself, from 0: the words below
 // the first opcode cost table space but save a subtraction per dispatch.
-constexpr uint32_t kOpcodeSpan = OP_DIV + 1;
+constexpr uint32_t kOpcodeSpan = OpcodeSpan();
 
 }  // namespace
 
@@ -40,12 +40,12 @@ constexpr uint32_t kOpcodeSpan = OP_DIV + 1;
 // outside the table is the host's. The empty asm makes ip opaque, so that a
 // handler advances it in place instead of keeping the old and the new
 // pointer in two registers.
-#define DISPATCH()                                                    \
-  do {                                                                \
-    __asm__("" : "+r"(ip));                                           \
-    const uint32_t slot_ = static_cast<uint32_t>(*ip);                \
-    if (slot_ >= kOpcodeSpan) goto hand_back;                         \
-    goto* jumpTable[slot_];                                           \
+#define DISPATCH()                                     \
+  do {                                                 \
+    __asm__("" : "+r"(ip));                            \
+    const uint32_t slot_ = static_cast<uint32_t>(*ip); \
+    if (slot_ >= kOpcodeSpan) goto hand_back;          \
+    goto* jumpTable[slot_];                            \
   } while (0)
 #else
 #define OPCODE(op) case op:
@@ -58,11 +58,11 @@ constexpr uint32_t kOpcodeSpan = OP_DIV + 1;
 #define NEED(words) CHECK(OperandsInCode(ip, words, program.codeEnd))
 #define CHECK_TARGET(target) CHECK(TargetInCode(target, codeWords))
 #define JUMP(target) ip = base + (target)
-#define UNCOUNTED() DISPATCH()
-#define COUNTED()                       \
-  do {                                  \
-    if (--remaining == 0) goto finish;  \
-    DISPATCH();                         \
+// The end of every handler: a counted opcode spends one unit of the budget.
+#define NEXT(op)                                      \
+  do {                                                \
+    if (Counted(op) && --remaining == 0) goto finish; \
+    DISPATCH();                                       \
   } while (0)
 
 // Merging the handlers' identical dispatch tails into one indirect jump would
@@ -79,8 +79,8 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   static const void* jumpTable[kOpcodeSpan];
   if (!jumpTable[0]) {
     for (const void*& entry : jumpTable) entry = &&hand_back;
-#define QZ_VM_TABLE_ENTRY(op) jumpTable[op] = &&op_##op;
-    QZ_VM_OPCODES(QZ_VM_TABLE_ENTRY)
+#define QZ_VM_TABLE_ENTRY(name, code, operands, counted, effect) jumpTable[OP_##name] = &&op_OP_##name;
+    QZ_OPCODES(QZ_VM_TABLE_ENTRY)
 #undef QZ_VM_TABLE_ENTRY
   }
 #endif
@@ -126,24 +126,24 @@ dispatch:
       } else {
         goto hand_back;  // the host holds variables of other types
       }
-      ip += 5;
-      UNCOUNTED();
+      ip += Words(OP_MOVE);
+      NEXT(OP_MOVE);
     }
 
     OPCODE(OP_GOTO) {
       CHECK_TARGET(ip[1]);
       JUMP(ip[1]);
-      COUNTED();
+      NEXT(OP_GOTO);
     }
 
     OPCODE(OP_GOSUB) {
       const int32_t target = ip[1];
       CHECK_TARGET(target);
       ValueStack stack = StackOf(vm);
-      stack.Push(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(ip - base) + 2));
+      stack.Push(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(ip - base) + Words(OP_GOSUB)));
       StoreCount(vm, stack);
       JUMP(target);
-      COUNTED();
+      NEXT(OP_GOSUB);
     }
 
     OPCODE(OP_RETURN) {
@@ -152,19 +152,20 @@ dispatch:
       CHECK(stack.TopKind() == ENTRY_ADDRESS && ReturnOffset(vm, codeWords, stack.Below(0).value, offset));
       --vm->stackCount;
       JUMP(offset);
-      COUNTED();
+      NEXT(OP_RETURN);
     }
 
     OPCODE(OP_JUMP_ZERO_A)
     OPCODE(OP_JUMP_ZERO_B) {
+      static_assert(Words(OP_JUMP_ZERO_A) == Words(OP_JUMP_ZERO_B) && Counted(OP_JUMP_ZERO_A) == Counted(OP_JUMP_ZERO_B));
       int32_t value;
       CHECK(s.Read(ip[1], ip[2], value));
       CHECK_TARGET(ip[3]);
       // Laid out so that the taken jump needs no branch out and back.
       const int32_t* const taken = base + ip[3];
-      ip += 4;
+      ip += Words(OP_JUMP_ZERO_B);
       if (value == 0) ip = taken;
-      COUNTED();
+      NEXT(OP_JUMP_ZERO_B);
     }
 
     OPCODE(OP_JUMP_ZERO_FAST) {
@@ -175,8 +176,8 @@ dispatch:
       if (value == 0.0f)
         JUMP(ip[3]);
       else
-        ip += 4;
-      UNCOUNTED();
+        ip += Words(OP_JUMP_ZERO_FAST);
+      NEXT(OP_JUMP_ZERO_FAST);
     }
 
     OPCODE(OP_NEXT) {
@@ -188,7 +189,7 @@ dispatch:
         CHECK(s.IntInRange(ci) && s.Read(ip[3], ip[4], limit));
         const int32_t next = WrapAdd(s.ints[ci], 1);
         if (next > limit) {
-          ip += 6;
+          ip += Words(OP_NEXT);
         } else {
           s.ints[ci] = next;
           JUMP(target);
@@ -198,25 +199,25 @@ dispatch:
         CHECK(s.FloatInRange(ci) && s.Read(ip[3], ip[4], limit));
         const float next = static_cast<float>(static_cast<double>(s.floats[ci]) + 1.0);
         if (next > limit) {
-          ip += 6;
+          ip += Words(OP_NEXT);
         } else {
           s.floats[ci] = next;
           JUMP(target);
         }
       }
-      COUNTED();
+      NEXT(OP_NEXT);
     }
 
     OPCODE(OP_INC) {
       CHECK(AddStep(s, ip[1], ip[2], 1));
-      ip += 3;
-      COUNTED();
+      ip += Words(OP_INC);
+      NEXT(OP_INC);
     }
 
     OPCODE(OP_DEC) {
       CHECK(AddStep(s, ip[1], ip[2], -1));
-      ip += 3;
-      COUNTED();
+      ip += Words(OP_DEC);
+      NEXT(OP_DEC);
     }
 
     OPCODE(OP_PUSH) {
@@ -225,8 +226,8 @@ dispatch:
       ValueStack stack = StackOf(vm);
       PushVariable(stack, s, ip[1], ip[2]);
       StoreCount(vm, stack);
-      ip += 3;
-      COUNTED();
+      ip += Words(OP_PUSH);
+      NEXT(OP_PUSH);
     }
 
     OPCODE(OP_POP_INT) {
@@ -234,8 +235,8 @@ dispatch:
       ValueStack stack = StackOf(vm);
       s.StoreInt(ip[1], ip[2], stack.PopInt());
       StoreCount(vm, stack);
-      ip += 3;
-      COUNTED();
+      ip += Words(OP_POP_INT);
+      NEXT(OP_POP_INT);
     }
 
     OPCODE(OP_POP_FLOAT) {
@@ -243,8 +244,8 @@ dispatch:
       ValueStack stack = StackOf(vm);
       s.StoreFloat(ip[1], ip[2], stack.PopFloat());
       StoreCount(vm, stack);
-      ip += 3;
-      COUNTED();
+      ip += Words(OP_POP_FLOAT);
+      NEXT(OP_POP_FLOAT);
     }
 
     OPCODE(OP_CALL) {
@@ -253,7 +254,7 @@ dispatch:
         const int32_t target = ip[3 + 2 * n];
         if (!ListInRange(s, ip + 3, n) || !TargetInCode(target, codeWords)) return false;
         ValueStack stack = StackOf(vm);
-        stack.Push(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(ip - base) + 4 + 2 * n));
+        stack.Push(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(ip - base) + Words(OP_CALL) + 2 * n));
         stack.Push(ENTRY_ADDRESS, ip[2]);
         PushList(stack, s, ip + 3, n);
         StoreCount(vm, stack);
@@ -264,7 +265,7 @@ dispatch:
       // when the instruction is cut short, where it reads -1 and is refused:
       // that case needs no length test.
       CHECK(ip[1] == 1 ? call(1) : PairListFits(ip, 3, ip[1], program.codeEnd) && call(ip[1]));
-      COUNTED();
+      NEXT(OP_CALL);
     }
 
     OPCODE(OP_RETURN_VALUES) {
@@ -285,7 +286,7 @@ dispatch:
         return true;
       }));
       JUMP(offset);
-      COUNTED();
+      NEXT(OP_RETURN_VALUES);
     }
 
     OPCODE(OP_ON_GOTO) {
@@ -297,9 +298,9 @@ dispatch:
         CHECK_TARGET(ip[4 + value]);
         JUMP(ip[4 + value]);
       } else {
-        ip += 4 + count;
+        ip += Words(OP_ON_GOTO) + count;
       }
-      COUNTED();
+      NEXT(OP_ON_GOTO);
     }
 
 #define QZ_VM_INLINE_LIST_OPCODE(op, transfer)                                           \
@@ -309,10 +310,10 @@ dispatch:
       ValueStack stack = StackOf(vm);                                                    \
       transfer(stack, s, ip + 2, n);                                                     \
       StoreCount(vm, stack);                                                             \
-      ip += 2 + 2 * n;                                                                   \
+      ip += Words(op) + 2 * n;                                                           \
       return true;                                                                       \
     }));                                                                                 \
-    COUNTED();                                                                           \
+    NEXT(op);                                                                            \
   }
 
     QZ_VM_INLINE_LIST_OPCODE(OP_POP_VARS, PopList)
@@ -320,18 +321,18 @@ dispatch:
 #undef QZ_VM_INLINE_LIST_OPCODE
 
 // The list lives in the code store at an offset: a count, then the pairs.
-#define QZ_VM_VARLIST_OPCODE(op, transfer)                               \
-  OPCODE(op) {                                                           \
-    const int32_t at = ip[1];                                            \
-    CHECK(static_cast<uint32_t>(at) < codeWords);                        \
-    const int32_t count = base[at];                                      \
-    CHECK(PairListFits(base + at, 0, count, program.codeEnd));           \
-    CHECK(ListInRange(s, base + at + 1, count));                         \
-    ValueStack stack = StackOf(vm);                                      \
-    transfer;                                                            \
-    StoreCount(vm, stack);                                               \
-    ip += 2;                                                             \
-    COUNTED();                                                           \
+#define QZ_VM_VARLIST_OPCODE(op, transfer)                     \
+  OPCODE(op) {                                                 \
+    const int32_t at = ip[1];                                  \
+    CHECK(static_cast<uint32_t>(at) < codeWords);              \
+    const int32_t count = base[at];                            \
+    CHECK(PairListFits(base + at, 0, count, program.codeEnd)); \
+    CHECK(ListInRange(s, base + at + 1, count));               \
+    ValueStack stack = StackOf(vm);                            \
+    transfer;                                                  \
+    StoreCount(vm, stack);                                     \
+    ip += Words(op);                                           \
+    NEXT(op);                                                  \
   }
 
     QZ_VM_VARLIST_OPCODE(OP_CLEAR_VARLIST, ClearVarList(s, base + at + 1, count))
@@ -339,36 +340,36 @@ dispatch:
     QZ_VM_VARLIST_OPCODE(OP_PUSH_VARLIST, PushList(stack, s, base + at + 1, count))
 #undef QZ_VM_VARLIST_OPCODE
 
-#define QZ_VM_EXPRESSION_OPCODE(op, words, evaluate, next) \
-  OPCODE(op) {                                              \
-    const int ran = (evaluate);                             \
-    if (ran == kOneStore) {                                 \
-      ip += 1 + (words);                                    \
-      next();                                               \
-    }                                                       \
-    CHECK(ran != kRefused);                                 \
-    ip += 1 + (words);                                      \
-    next();                                                 \
+#define QZ_VM_EXPRESSION_OPCODE(op, evaluate) \
+  OPCODE(op) {                                \
+    const int ran = (evaluate);               \
+    if (ran == kOneStore) {                   \
+      ip += Words(op);                        \
+      NEXT(op);                               \
+    }                                         \
+    CHECK(ran != kRefused);                   \
+    ip += Words(op);                          \
+    NEXT(op);                                 \
   }
 
-    QZ_VM_EXPRESSION_OPCODE(OP_ADD, 6, Arithmetic(s, ip + 1, WrapAdd, [](auto a, auto b) { return a + b; }), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_SUB, 6, Arithmetic(s, ip + 1, WrapSub, [](auto a, auto b) { return a - b; }), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_MUL, 6, Arithmetic(s, ip + 1, WrapMul, [](auto a, auto b) { return a * b; }), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_DIV, 6, Arithmetic(s, ip + 1, WrapDiv, [](auto a, auto b) { return DivideOrZero(a, b); }), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_AND, 6, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a & b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_OR, 6, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a | b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_XOR, 6, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a ^ b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_NOT, 4, Not(s, ip + 1), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_EQ, 6, Comparison(s, ip + 1, [](float a, float b) { return a == b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_NE, 6, Comparison(s, ip + 1, [](float a, float b) { return a != b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_LT, 6, Comparison(s, ip + 1, [](float a, float b) { return a < b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_GT, 6, Comparison(s, ip + 1, [](float a, float b) { return a > b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_LE, 6, Comparison(s, ip + 1, [](float a, float b) { return a <= b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_CMP_GE, 6, Comparison(s, ip + 1, [](float a, float b) { return a >= b; }), COUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_ADD_INT, 3, IntegerOnly(s, ip + 1, WrapAdd), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_SUB_INT, 3, IntegerOnly(s, ip + 1, WrapSub), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_MUL_INT, 3, IntegerOnly(s, ip + 1, WrapMul), UNCOUNTED)
-    QZ_VM_EXPRESSION_OPCODE(OP_DIV_INT, 3, IntegerOnly(s, ip + 1, WrapDiv), UNCOUNTED)
+    QZ_VM_EXPRESSION_OPCODE(OP_ADD, Arithmetic(s, ip + 1, WrapAdd, [](auto a, auto b) { return a + b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_SUB, Arithmetic(s, ip + 1, WrapSub, [](auto a, auto b) { return a - b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_MUL, Arithmetic(s, ip + 1, WrapMul, [](auto a, auto b) { return a * b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_DIV, Arithmetic(s, ip + 1, WrapDiv, [](auto a, auto b) { return DivideOrZero(a, b); }))
+    QZ_VM_EXPRESSION_OPCODE(OP_AND, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a & b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_OR, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a | b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_XOR, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a ^ b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_NOT, Not(s, ip + 1))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_EQ, Comparison(s, ip + 1, [](float a, float b) { return a == b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_NE, Comparison(s, ip + 1, [](float a, float b) { return a != b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_LT, Comparison(s, ip + 1, [](float a, float b) { return a < b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_GT, Comparison(s, ip + 1, [](float a, float b) { return a > b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_LE, Comparison(s, ip + 1, [](float a, float b) { return a <= b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_CMP_GE, Comparison(s, ip + 1, [](float a, float b) { return a >= b; }))
+    QZ_VM_EXPRESSION_OPCODE(OP_ADD_INT, IntegerOnly(s, ip + 1, WrapAdd))
+    QZ_VM_EXPRESSION_OPCODE(OP_SUB_INT, IntegerOnly(s, ip + 1, WrapSub))
+    QZ_VM_EXPRESSION_OPCODE(OP_MUL_INT, IntegerOnly(s, ip + 1, WrapMul))
+    QZ_VM_EXPRESSION_OPCODE(OP_DIV_INT, IntegerOnly(s, ip + 1, WrapDiv))
 #undef QZ_VM_EXPRESSION_OPCODE
 
     // Loop tests compare in single precision.
@@ -379,8 +380,8 @@ dispatch:
       if (a > b)
         JUMP(ip[5]);
       else
-        ip += 6;
-      COUNTED();
+        ip += Words(OP_JUMP_GT);
+      NEXT(OP_JUMP_GT);
     }
 
     OPCODE(OP_JUMP_LT) {
@@ -390,8 +391,8 @@ dispatch:
       if (a < b)
         JUMP(ip[5]);
       else
-        ip += 6;
-      COUNTED();
+        ip += Words(OP_JUMP_LT);
+      NEXT(OP_JUMP_LT);
     }
 
     OPCODE(OP_JUMP_NOT_NEGATIVE) {
@@ -402,8 +403,8 @@ dispatch:
       if (a >= 0.0f)
         JUMP(ip[5]);
       else
-        ip += 6;
-      COUNTED();
+        ip += Words(OP_JUMP_NOT_NEGATIVE);
+      NEXT(OP_JUMP_NOT_NEGATIVE);
     }
 
     OPCODE(OP_JUMP_PAST_LIMIT) {
@@ -414,8 +415,8 @@ dispatch:
       if (step >= 0.0f ? counter > limit : counter < limit)
         JUMP(ip[7]);
       else
-        ip += 8;
-      COUNTED();
+        ip += Words(OP_JUMP_PAST_LIMIT);
+      NEXT(OP_JUMP_PAST_LIMIT);
     }
 
 #if !QZ_VM_COMPUTED_GOTO

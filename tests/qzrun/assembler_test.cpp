@@ -69,7 +69,7 @@ TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
 TEST(Assembler, PlacesLiteralOperandsInVariablesOfTheirOwn) {
   Program p = Ok("ADD i1 2 0.5\nINC 2\nINC $FFFFFFFF\nINC -3\nPRINT \"hi\" x0 1e2\n");
   EXPECT_EQ(p.code, (std::vector<int32_t>{OP_ADD, I, 1, I, 2, F, 0, OP_INC, I, 3, OP_INC, I, 4, OP_INC, I, 5,
-                                          qzrun::HOST_PRINT, 3, X, 1, X, 0, F, 1, END}));
+                                          qz::qzrun::HOST_PRINT, 3, X, 1, X, 0, F, 1, END}));
   EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 2, 2, -1, -3}));
   EXPECT_EQ(p.floats, (std::vector<float>{0.5f, 100.0f}));
   EXPECT_EQ(p.texts, (std::vector<std::string>{"", "hi"}));
@@ -78,7 +78,7 @@ TEST(Assembler, PlacesLiteralOperandsInVariablesOfTheirOwn) {
 TEST(Assembler, AliasesNameVariablesEverywhere) {
   Program p = Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN name score\n"
                  ".varlist keep score\n");
-  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qzrun::HOST_STR_LEN, X, 1, I, 3, END, 1, I, 3}));
+  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qz::qzrun::HOST_STR_LEN, X, 1, I, 3, END, 1, I, 3}));
   EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 0, 7}));
   EXPECT_EQ(p.texts.size(), 2u);
 }

@@ -1,18 +1,18 @@
 // qzrun's input scripts: every event form, frame order and the errors.
-#include "input_script.h"
+#include "tools/qzrun/input_script.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using qzrun::InputEvent;
-using qzrun::Key;
+using qz::qzrun::InputEvent;
+using qz::qzrun::Key;
 using Kind = InputEvent::Kind;
 
 TEST(InputScript, ReadsEveryEventInFrameOrder) {
   std::vector<InputEvent> events;
-  qzrun::ScriptError error;
-  ASSERT_TRUE(qzrun::ParseInputScript("# a comment line\n"
+  qz::qzrun::ScriptError error;
+  ASSERT_TRUE(qz::qzrun::ParseInputScript("# a comment line\n"
                                       "30 button 1   ; pressed\n"
                                       "0 mouse 160 -5\n"
                                       "31 key LEFT down\n"
@@ -62,8 +62,8 @@ TEST(InputScript, RejectsBadLinesWithTheirLine) {
   };
   for (const auto& c : cases) {
     std::vector<InputEvent> events;
-    qzrun::ScriptError error;
-    ASSERT_FALSE(qzrun::ParseInputScript(c.text, events, error)) << c.text;
+    qz::qzrun::ScriptError error;
+    ASSERT_FALSE(qz::qzrun::ParseInputScript(c.text, events, error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.message;
     EXPECT_TRUE(events.empty());

@@ -1,11 +1,11 @@
 // qzrun's built-in font: the glyphs of 32..126 and their drawing.
-#include "font.h"
+#include "tools/qzrun/font.h"
 
 #include "qz_gfx.h"
 
 #include <algorithm>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // One byte a row, top row first, bit 7 the leftmost pixel.
@@ -142,4 +142,4 @@ void DrawText(int32_t x, int32_t y, std::string_view text, int32_t colour, int32
   }
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

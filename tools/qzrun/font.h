@@ -1,11 +1,11 @@
 // qzrun's built-in bitmap font: 8 x 8 cells, drawn with the library's boxes.
-#ifndef QZRUN_FONT_H
-#define QZRUN_FONT_H
+#ifndef QZ_QZRUN_FONT_H
+#define QZ_QZRUN_FONT_H
 
 #include <cstdint>
 #include <string_view>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 constexpr int32_t kGlyphSize = 8; // cell width and height before scaling
 
@@ -14,6 +14,6 @@ constexpr int32_t kGlyphSize = 8; // cell width and height before scaling
 // x; bytes outside 32..126 draw as '?'. A scale below 1 counts as 1.
 void DrawText(int32_t x, int32_t y, std::string_view text, int32_t colour, int32_t scale);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

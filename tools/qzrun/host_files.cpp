@@ -1,12 +1,12 @@
 // qzrun's file opcodes: the library's file channels, named by string variables.
-#include "host_opcodes.h"
-#include "machine.h"
+#include "tools/qzrun/host_opcodes.h"
+#include "tools/qzrun/machine.h"
 
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // The file name of operand k as a string bank of its own, released when done.
@@ -68,4 +68,4 @@ Flow CarryFiles(Machine& m, int32_t opcode) {
   return Flow::Next;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,17 +1,17 @@
 // qzrun's own instructions: number, mnemonic, operands and help, in one table.
-#ifndef QZRUN_HOST_OPCODES_H
-#define QZRUN_HOST_OPCODES_H
+#ifndef QZ_QZRUN_HOST_OPCODES_H
+#define QZ_QZRUN_HOST_OPCODES_H
 
 #include <cstdint>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 // X(NAME, number, signature, operands, what it does). Numbers lie well above
 // the library's table (1003..1123), so VM_Execute always hands them back;
 // each number range is one group of host code (see HostGroup). Signature letters
 // are those of instruction_set.h; numbers are read from i or f variables, and
 // a result is stored into the variable named, converted to its kind.
-#define QZRUN_HOST_OPCODES(X)                                                                          \
+#define QZ_QZRUN_HOST_OPCODES(X)                                                                          \
   X(END, 2000, "", "", "stop the program (exit status 0)")                                             \
   X(PRINT, 2001, "#*p", "var...", "print the variables on one line, separated by spaces")              \
   X(TICKS, 2002, "v", "var", "store the milliseconds since the program started")                      \
@@ -74,9 +74,9 @@ namespace qzrun {
   X(FILE_EXISTS, 2406, "sv", "name var", "store 1 when the file can be read, else 0")
 
 enum HostOpcode : int32_t {
-#define QZRUN_HOST_ENUM(name, number, signature, operands, help) HOST_##name = number,
-  QZRUN_HOST_OPCODES(QZRUN_HOST_ENUM)
-#undef QZRUN_HOST_ENUM
+#define QZ_QZRUN_HOST_ENUM(name, number, signature, operands, help) HOST_##name = number,
+  QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_ENUM)
+#undef QZ_QZRUN_HOST_ENUM
 };
 
 // The groups of host opcodes, one file of host code each, by number range.
@@ -91,6 +91,6 @@ constexpr HostGroup GroupOf(int32_t opcode) {
                                            : HostGroup::None;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

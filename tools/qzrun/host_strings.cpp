@@ -1,11 +1,11 @@
 // qzrun's string opcodes: the library's string functions on x variables.
-#include "host_opcodes.h"
-#include "machine.h"
+#include "tools/qzrun/host_opcodes.h"
+#include "tools/qzrun/machine.h"
 
 #include "qz_memory.h"
 #include "qz_strings.h"
 
-namespace qzrun {
+namespace qz::qzrun {
 
 Flow CarryStrings(Machine& m, int32_t opcode) {
   switch (opcode) {
@@ -73,4 +73,4 @@ Flow CarryStrings(Machine& m, int32_t opcode) {
   return Flow::Next;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,12 +1,12 @@
 // Reading qzrun's input scripts.
-#include "input_script.h"
+#include "tools/qzrun/input_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 template <typename T>
@@ -94,4 +94,4 @@ bool ParseInputScript(std::string_view text, std::vector<InputEvent>& events, Sc
   return true;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,14 +1,14 @@
 // Scripted input for qzrun (--input FILE): mouse and key events, each at the
 // start of a frame, for repeatable runs, tests and bug reports.
-#ifndef QZRUN_INPUT_SCRIPT_H
-#define QZRUN_INPUT_SCRIPT_H
+#ifndef QZ_QZRUN_INPUT_SCRIPT_H
+#define QZ_QZRUN_INPUT_SCRIPT_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 // The keys qzrun follows: KEYS reports the first five as bits 1, 2, 4, 8, 16;
 // F1 to F12 feed the library's function-key state.
@@ -37,6 +37,6 @@ bool ParseInputScript(std::string_view text, std::vector<InputEvent>& events, Sc
 // The key of a name ("left", "F3"...), or Key::Count.
 Key KeyByName(std::string_view name);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

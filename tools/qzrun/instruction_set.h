@@ -3,7 +3,7 @@
 #ifndef QZ_QZRUN_INSTRUCTION_SET_H
 #define QZ_QZRUN_INSTRUCTION_SET_H
 
-#include "host_opcodes.h"
+#include "tools/qzrun/host_opcodes.h"
 
 #include <cstdint>
 #include <string_view>
@@ -27,6 +27,11 @@ struct Instruction {
   std::string_view signature;
   bool host;             // carried out by qzrun, not by the library
   std::string_view help; // a host opcode's operands, a tab and what it does, for --help
+  // A library opcode's row of qz_opcodes.h: its operands as name:kind, whether
+  // it is counted, and its effect.
+  std::string_view operands = {};
+  bool counted = false;
+  std::string_view effect = {};
 };
 
 // The instruction named by a mnemonic (case-insensitive), or null.

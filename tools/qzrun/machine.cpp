@@ -1,5 +1,5 @@
 // Operand access, string variables and random numbers of qzrun's host opcodes.
-#include "machine.h"
+#include "tools/qzrun/machine.h"
 
 #include "qz_memory.h"
 #include "qz_strings.h"
@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
                  InputState& input)
@@ -134,4 +134,4 @@ uint32_t Machine::Random() {
   return random_;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

@@ -1,7 +1,7 @@
 // The state that qzrun's host opcodes share: the instance, the operands of the
 // instruction being carried out, the string variables, the random numbers.
-#ifndef QZRUN_MACHINE_H
-#define QZRUN_MACHINE_H
+#ifndef QZ_QZRUN_MACHINE_H
+#define QZ_QZRUN_MACHINE_H
 
 #include "qz_vm.h"
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 class Display;
 class InputState;
@@ -86,6 +86,6 @@ Flow CarryInput(Machine& m, int32_t opcode);
 Flow CarryStrings(Machine& m, int32_t opcode);
 Flow CarryFiles(Machine& m, int32_t opcode);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif

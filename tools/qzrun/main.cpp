@@ -3,6 +3,7 @@
 #include "tools/qzrun/assembler.h"
 #include "tools/qzrun/host.h"
 #include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/opcode_reference.h"
 
 #include <charconv>
 #include <cstdio>
@@ -28,6 +29,8 @@ void PrintHelp() {
       "  --budget N       counted opcodes per VM_Execute call (default 100000)\n"
       "  --stack N        value stack entries (default 1024)\n"
       "  --dump           print the assembled code words instead of running\n"
+      "  --list-ops       list every opcode with its operands and effect\n"
+      "                   (--list-ops=markdown: the text of docs/opcodes.md)\n"
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
     const bool hasValue = k + 1 < argc;
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       PrintHelp();
+      return 0;
+    } else if (!std::strcmp(arg, "--list-ops") || !std::strcmp(arg, "--list-ops=markdown")) {
+      (arg[10] ? qz::qzrun::PrintOpcodeReference : qz::qzrun::PrintOpcodeList)(stdout);
       return 0;
     } else if (!std::strcmp(arg, "--stats")) {
       stats = true;

@@ -1,5 +1,5 @@
 // PNG files to 0xRRGGBB pixels, through libpng's simplified reader.
-#include "png_load.h"
+#include "tools/qzrun/png_load.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace qzrun {
+namespace qz::qzrun {
 namespace {
 
 // Pictures beyond this many pixels are refused before anything is allocated.
@@ -56,4 +56,4 @@ bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
   return true;
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun

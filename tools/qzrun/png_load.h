@@ -1,12 +1,12 @@
 // Reading PNG files for qzrun's IMAGE_LOAD.
-#ifndef QZRUN_PNG_LOAD_H
-#define QZRUN_PNG_LOAD_H
+#ifndef QZ_QZRUN_PNG_LOAD_H
+#define QZ_QZRUN_PNG_LOAD_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace qzrun {
+namespace qz::qzrun {
 
 struct RgbPicture {
   int32_t width = 0, height = 0;
@@ -17,6 +17,6 @@ struct RgbPicture {
 // false with a message such as "'x.png' is not a PNG file" otherwise.
 bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error);
 
-} // namespace qzrun
+}  // namespace qz::qzrun
 
 #endif
