@@ -77,12 +77,12 @@ bool PositiveValue(int argc, char** argv, int& k, T& value) {
   const std::string_view text = argv[++k];
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range && ptr == text.data() + text.size() && text[0] != '-') {
-    std::fprintf(stderr, "qzrun: %s: %s is too large (the most is %lld)\n", option, qzrun::Quoted(text).c_str(),
+    std::fprintf(stderr, "qzrun: %s: %s is too large (the most is %lld)\n", option, qz::qzrun::Quoted(text).c_str(),
                  static_cast<long long>(std::numeric_limits<T>::max()));
     return false;
   }
   if (ec != std::errc() || ptr != text.data() + text.size() || value <= 0) {
-    std::fprintf(stderr, "qzrun: %s: expected a positive integer, got %s\n", option, qzrun::Quoted(text).c_str());
+    std::fprintf(stderr, "qzrun: %s: expected a positive integer, got %s\n", option, qz::qzrun::Quoted(text).c_str());
     return false;
   }
   return true;
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!std::strcmp(arg, "--list-ops") || !std::strcmp(arg, "--list-ops=markdown")) {
       (arg[10] ? qz::qzrun::PrintOpcodeReference : qz::qzrun::PrintOpcodeList)(stdout);
+      return 0;
     } else if (!std::strcmp(arg, "--version")) {
       std::puts("qzrun " QZRUN_VERSION);
       return 0;
@@ -128,11 +129,11 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(arg, "--stack")) {
       if (!PositiveValue(argc, argv, k, options.stackCapacity)) return 2;
     } else if (arg[0] == '-') {
-      std::fprintf(stderr, "qzrun: unknown option %s (see qzrun --help)\n", qzrun::Quoted(arg).c_str());
+      std::fprintf(stderr, "qzrun: unknown option %s (see qzrun --help)\n", qz::qzrun::Quoted(arg).c_str());
       return 2;
     } else if (path) {
       std::fprintf(stderr, "qzrun: one program at a time: %s and %s (see qzrun --help)\n",
-                   qzrun::Quoted(path).c_str(), qzrun::Quoted(arg).c_str());
+                   qz::qzrun::Quoted(path).c_str(), qz::qzrun::Quoted(arg).c_str());
       return 2;
     } else {
       path = arg;
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
     name = path;
     source.clear();
     if (!ReadFile(path, source, why)) {
-      std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qzrun::Quoted(path).c_str(), why.c_str());
+      std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qz::qzrun::Quoted(path).c_str(), why.c_str());
       return 2;
     }
   }

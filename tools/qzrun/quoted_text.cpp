@@ -1,7 +1,7 @@
 // Quoting of program and command-line text in messages.
-#include "quoted_text.h"
+#include "tools/qzrun/quoted_text.h"
 
-namespace qzrun {
+namespace qz::qzrun {
 
 std::string Quoted(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -18,4 +18,4 @@ std::string Quoted(std::string_view text) {
   return out += '\'';
 }
 
-} // namespace qzrun
+}  // namespace qz::qzrun
