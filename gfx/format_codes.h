@@ -21,6 +21,13 @@ inline int32_t FxBytesPerPixel(int32_t format) {
   return format >= 0 && format <= 5 ? kBytes[format] : 1;
 }
 
+// Bytes per pixel the raster library draws a format code with; 0 for a code
+// it does not draw.
+inline int32_t RasterBytesPerPixel(int32_t format) {
+  constexpr int32_t kBytes[] = {0, 2, 2, 3, 4, 4};
+  return format >= 0 && format <= 5 ? kBytes[format] : 0;
+}
+
 // Bytes from one FX row to the next: the row rounded down to 8 bytes, plus 8,
 // so that every row has 1 to 8 spare bytes; -1 when it does not fit int32.
 inline int32_t FxPitch(int32_t width, int32_t format) {

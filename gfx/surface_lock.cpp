@@ -38,6 +38,12 @@ int32_t LockSurface(int32_t bank) {
     QzSurface* surface = GfxSurface(bank);
     QzLockedRect locked{};
     if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
+    // Pixels narrower than the format code says would let drawing run past
+    // each row (a screen whose depth and format disagree): not lockable.
+    if (int32_t(locked.format.rgbBitCount / 8) < RasterBytesPerPixel(b.lock->format)) {
+      surface->vtbl->Unlock(surface);
+      return 0;
+    }
     *b.lock = {1, locked.pixels, locked.pitch, b.lock->format};
     return 1;
   }
