@@ -8,6 +8,8 @@
 
 namespace qz::system {
 
+using namespace qz::strings;
+
 namespace {
 
 constexpr uint32_t kMoveOnly = 0x1 | 0x4;  // keep size, keep order
