@@ -177,4 +177,4 @@ TEST(InstructionSet, HostOpcodesLieOutsideTheLibrarysTable) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -70,4 +70,4 @@ TEST(InputScript, RejectsBadLinesWithTheirLine) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -107,7 +107,7 @@ constexpr uint8_t kGlyphs[95][kGlyphSize] = {
     {0x00, 0x00, 0x20, 0x54, 0x08, 0x00, 0x00, 0x00}, // ~
 };
 
-} // namespace
+}  // namespace
 
 void DrawText(int32_t x, int32_t y, std::string_view text, int32_t colour, int32_t scale) {
   scale = std::clamp(scale, 1, 64);

@@ -18,8 +18,8 @@ public:
   ~NameString() { VM_Free(bank_); }
   NameString(const NameString&) = delete;
   NameString& operator=(const NameString&) = delete;
-  int32_t bank() const { return bank_; }
-  const std::string& path() const { return path_; }
+  int32_t Bank() const { return bank_; }
+  const std::string& Path() const { return path_; }
 
 private:
   std::string path_;
@@ -28,13 +28,13 @@ private:
 
 int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
   NameString name(m, 0);
-  const int32_t channel = open(name.bank());
-  if (channel == 0) throw HostError{"cannot open '" + name.path() + "' " + how};
+  const int32_t channel = open(name.Bank());
+  if (channel == 0) throw HostError{"cannot open '" + name.Path() + "' " + how};
   m.OpenChannel(channel);
   return channel;
 }
 
-} // namespace
+}  // namespace
 
 Flow CarryFiles(Machine& m, int32_t opcode) {
   switch (opcode) {
@@ -59,7 +59,7 @@ Flow CarryFiles(Machine& m, int32_t opcode) {
       break;
     case HOST_FILE_EXISTS: {
       NameString name(m, 0);
-      m.Set(1, VM_FileExist(name.bank()));
+      m.Set(1, VM_FileExist(name.Bank()));
       break;
     }
     default:

@@ -56,7 +56,7 @@ InputEvent ParseLine(const std::vector<std::string>& words, int line) {
   return event;
 }
 
-} // namespace
+}  // namespace
 
 Key KeyByName(std::string_view name) {
   std::string lower(name);

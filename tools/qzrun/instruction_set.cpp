@@ -63,6 +63,16 @@ const Instruction* FindOpcode(int32_t opcode) {
   return nullptr;
 }
 
+std::string HostUsage(const Instruction& in) {
+  const std::string_view operands = in.help.substr(0, in.help.find('\t'));
+  return std::string(in.mnemonic) + (operands.empty() ? "" : " ") + std::string(operands);
+}
+
+std::string_view HostEffect(const Instruction& in) {
+  const size_t tab = in.help.find('\t');
+  return tab == std::string_view::npos ? in.help : in.help.substr(tab + 1);
+}
+
 InstructionTable AllInstructions() { return {std::begin(kInstructions), std::end(kInstructions)}; }
 
 }  // namespace qz::qzrun

@@ -6,6 +6,7 @@
 #include "tools/qzrun/host_opcodes.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qz::qzrun {
@@ -38,6 +39,11 @@ struct Instruction {
 const Instruction* FindInstruction(std::string_view mnemonic);
 // The instruction whose opcode is this value, or null.
 const Instruction* FindOpcode(int32_t opcode);
+
+// A host opcode's mnemonic and operands ("BOX x1 y1 x2 y2 colour mode"), and
+// what it does.
+std::string HostUsage(const Instruction& in);
+std::string_view HostEffect(const Instruction& in);
 
 // Every instruction, library opcodes first.
 struct InstructionTable {

@@ -1,6 +1,7 @@
 // Operand access, string variables and random numbers of qzrun's host opcodes.
 #include "tools/qzrun/machine.h"
 
+#include "qz_geometry.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
@@ -25,8 +26,16 @@ Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::str
 
 Machine::~Machine() {
   for (int32_t channel : channels_) VM_FileClose(channel);
+  // The library's map delete releases nothing: levels, table and map go here.
+  for (int32_t map : maps_) {
+    for (int32_t level = 0; level <= QZ_MapGetLevels(map); ++level) QZ_MapDeleteLevel(map, level);
+    VM_Free(static_cast<const MapRecord*>(VM_BankPtr(map))->levelTableBank);
+    VM_Free(map);
+  }
   for (int32_t bank : strings_) VM_Free(bank);
 }
+
+bool Machine::HasMap(int32_t map) const { return std::find(maps_.begin(), maps_.end(), map) != maps_.end(); }
 
 void Machine::CloseChannel(int32_t channel) { std::erase(channels_, channel); }
 
@@ -67,7 +76,7 @@ int32_t Truncate(float f) {
   return static_cast<int32_t>(f);
 }
 
-} // namespace
+}  // namespace
 
 int32_t Machine::Int(size_t k) const {
   const Operand& o = operands_[k];

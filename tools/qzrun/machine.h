@@ -51,6 +51,10 @@ public:
   void CloseChannel(int32_t channel);
   int32_t Channel(size_t k) const;
 
+  // Tile maps the program made, released with their levels at the end.
+  void AddMap(int32_t map) { maps_.push_back(map); }
+  bool HasMap(int32_t map) const;
+
   // The string bank that holds x variable index (MOVE between x variables).
   int32_t StringBank(int32_t index) const;
 
@@ -58,9 +62,9 @@ public:
   void Seed(uint32_t seed) { random_ = seed ? seed : 1; }
   uint32_t Random();
 
-  VmInstance* vm() const { return vm_; }
-  Display& display() const { return display_; }
-  InputState& input() const { return input_; }
+  VmInstance* Instance() const { return vm_; }
+  Display& GetDisplay() const { return display_; }
+  InputState& GetInput() const { return input_; }
 
 private:
   struct Operand {
@@ -72,6 +76,7 @@ private:
   std::vector<Operand> operands_;
   std::vector<int32_t> strings_; // a string bank per x variable
   std::vector<int32_t> channels_;
+  std::vector<int32_t> maps_;
   std::string folder_;
   Display& display_;
   InputState& input_;

@@ -1,6 +1,6 @@
-// Reading PNG files for qzrun's IMAGE_LOAD.
-#ifndef QZ_QZRUN_PNG_LOAD_H
-#define QZ_QZRUN_PNG_LOAD_H
+// PNG files for qzrun: pictures for IMAGE_LOAD, window screenshots out.
+#ifndef QZ_QZRUN_PNG_FILE_H
+#define QZ_QZRUN_PNG_FILE_H
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,8 @@ struct RgbPicture {
 // Reads any PNG (alpha is dropped, palettes and grey expanded) into picture;
 // false with a message such as "'x.png' is not a PNG file" otherwise.
 bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error);
+// Writes a picture as an 8-bit RGB PNG; false when the file cannot be written.
+bool SavePng(const std::string& path, const RgbPicture& picture);
 
 }  // namespace qz::qzrun
 

@@ -1,5 +1,5 @@
-// PNG files to 0xRRGGBB pixels, through libpng's simplified reader.
-#include "tools/qzrun/png_load.h"
+// PNG files to 0xRRGGBB pixels and back, through libpng's simplified API.
+#include "tools/qzrun/png_file.h"
 
 #include <png.h>
 
@@ -13,7 +13,7 @@ namespace {
 // Pictures beyond this many pixels are refused before anything is allocated.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
-} // namespace
+}  // namespace
 
 bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -54,6 +54,22 @@ bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
   for (size_t k = 0; k < picture.pixels.size(); ++k)
     picture.pixels[k] = uint32_t{rgb[3 * k]} << 16 | uint32_t{rgb[3 * k + 1]} << 8 | rgb[3 * k + 2];
   return true;
+}
+
+bool SavePng(const std::string& path, const RgbPicture& picture) {
+  std::vector<png_byte> rgb(picture.pixels.size() * 3);
+  for (size_t k = 0; k < picture.pixels.size(); ++k) {
+    rgb[3 * k] = static_cast<png_byte>(picture.pixels[k] >> 16);
+    rgb[3 * k + 1] = static_cast<png_byte>(picture.pixels[k] >> 8);
+    rgb[3 * k + 2] = static_cast<png_byte>(picture.pixels[k]);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 }  // namespace qz::qzrun
