@@ -53,6 +53,9 @@ add_test(NAME qzrun.frame.every_frame
                  "-DARGS=--png|${written}/effects_%02d.png|${programs}/effects.qz" -DEXPECTED=${frames}/effects.png
                  -DACTUAL=${written}/effects_03.png -P ${CMAKE_CURRENT_SOURCE_DIR}/check_frame.cmake)
 
+# The mouse, function keys and keys as an input script sets them, to the close event.
+qzrun_case(input 0 "^0 10 20 0 0 0 0\n1 63 0 0 0 0 0\n2 30 30 5 120 0 0\n3 30 30 5 120 3 1\n4 30 30 0 120 12 17\n$"
+           --input ${programs}/input.input ${programs}/input.qz)
 qzrun_case(strings 0 "^Hello, World\n12\nHELLO, WORLD hello, world\nHello World Wor\n8 0\nHello, QZ\n42 2.5 000042\n1234 255 0.25\n422.5 A\n-1 1 0\nHello, QZ Hello, QZ!\n$"
            ${programs}/strings.qz)
 # The file program writes beside itself, so it runs from a copy in the build tree.

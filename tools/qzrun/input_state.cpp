@@ -19,27 +19,27 @@ static_assert(std::size(kScanCodes) == static_cast<size_t>(Key::Count));
 }  // namespace
 
 InputState::InputState(std::vector<InputEvent> events)
-    : events_(std::move(events)), keyboard_(QzKeyboard_CreateSoftware()) {
-  if (!keyboard_) throw HostError{"not enough memory for the keyboard"};
+    : events_(std::move(events)), keyboard_(QzKeyboard_CreateSoftware()), device_(QzMouse_CreateSoftware()) {
+  mouse_ = VM_Alloc(sizeof(MouseRecord));
+  MouseRecord* record = mouse_ > 0 ? static_cast<MouseRecord*>(VM_BankPtr(mouse_)) : nullptr;
+  if (!keyboard_ || !device_ || !record) {
+    if (keyboard_) keyboard_->vtbl->Release(keyboard_);
+    if (device_) device_->vtbl->Release(device_);
+    throw HostError{"not enough memory for the mouse and keyboard"};
+  }
   QzKeyboard_SetCurrent(keyboard_);
+  record->device = device_;
+  record->deviceReady = 1;
+  QZ_MouseAquire(mouse_);
 }
 
 InputState::~InputState() {
-  if (mouse_) VM_Free(mouse_);
-  if (device_) device_->vtbl->Release(device_);
+  VM_Free(mouse_);
+  device_->vtbl->Release(device_);
   keyboard_->vtbl->Release(keyboard_);
 }
 
 void InputState::SetArea(int32_t width, int32_t height) {
-  if (!mouse_) {
-    device_ = QzMouse_CreateSoftware();
-    mouse_ = device_ ? VM_Alloc(sizeof(MouseRecord)) : 0;
-    MouseRecord* record = mouse_ > 0 ? static_cast<MouseRecord*>(VM_BankPtr(mouse_)) : nullptr;
-    if (!record) throw HostError{"not enough memory for the mouse"};
-    record->device = device_;
-    record->deviceReady = 1;
-    QZ_MouseAquire(mouse_);
-  }
   MouseRecord* record = static_cast<MouseRecord*>(VM_BankPtr(mouse_));
   record->width = width;
   record->height = height;
@@ -48,7 +48,6 @@ void InputState::SetArea(int32_t width, int32_t height) {
 void InputState::MouseTo(int32_t x, int32_t y) {
   // The device reports movements, which the library adds up to a position at
   // its next poll; movements made since the last poll count as made.
-  if (!device_) return;
   const int32_t dx = x - QZ_MouseX(mouse_) - pendingX_, dy = y - QZ_MouseY(mouse_) - pendingY_;
   QzMouse_Move(device_, dx, dy, 0);
   pendingX_ += dx;
@@ -60,13 +59,9 @@ void InputState::Poll() {
   pendingX_ = pendingY_ = 0;
 }
 
-void InputState::SetButtons(uint32_t buttons) {
-  if (device_) QzMouse_SetButtons(device_, buttons);
-}
+void InputState::SetButtons(uint32_t buttons) { QzMouse_SetButtons(device_, buttons); }
 
-void InputState::Wheel(int32_t dz) {
-  if (device_) QzMouse_Move(device_, 0, 0, dz);
-}
+void InputState::Wheel(int32_t dz) { QzMouse_Move(device_, 0, 0, dz); }
 
 void InputState::SetKey(Key key, bool down) {
   QzKeyboard_SetKey(keyboard_, kScanCodes[static_cast<size_t>(key)], down);

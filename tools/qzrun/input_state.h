@@ -24,7 +24,7 @@ public:
 
   // The pointer stays inside width x height (the screen's size).
   void SetArea(int32_t width, int32_t height);
-  // The mouse bank the library's mouse functions read; 0 before SetArea.
+  // The mouse bank the library's mouse functions read.
   int32_t Mouse() const { return mouse_; }
   // Reads the mouse device into the mouse record (QZ_MouseUpdateInputState).
   void Poll();
