@@ -94,3 +94,8 @@ qzrun_case(png_bad_pattern 2 "^qzrun: --png: 'a%s.png' may hold one %d form" --p
 qzrun_case(input_bad_line 2 "bad.input:1: unknown event 'jump'" --input ${CMAKE_CURRENT_BINARY_DIR}/bad/bad.input
            ${examples}/demo.qz)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/bad/bad.input "3 jump\n")
+
+# docs/qzrun.md lists every host opcode with its operands.
+add_test(NAME qzrun.host_opcodes_doc
+         COMMAND ${CMAKE_COMMAND} -DTABLE=${PROJECT_SOURCE_DIR}/tools/qzrun/host_opcodes.h
+                 -DDOC=${PROJECT_SOURCE_DIR}/docs/qzrun.md -P ${CMAKE_CURRENT_SOURCE_DIR}/check_host_doc.cmake)

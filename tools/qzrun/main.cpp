@@ -50,7 +50,7 @@ void PrintHelp() {
   for (const qz::qzrun::Instruction* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end;
        ++in)
     if (in->host)
-      std::printf("  %d  %-36s %.*s\n", in->opcode, qz::qzrun::HostUsage(*in).c_str(),
+      std::printf("  %d  %-44s %.*s\n", in->opcode, qz::qzrun::HostUsage(*in).c_str(),
                   static_cast<int>(qz::qzrun::HostEffect(*in).size()), qz::qzrun::HostEffect(*in).data());
   std::puts("\nThe assembly format and the host opcodes are described in docs/qzrun.md.");
 }
