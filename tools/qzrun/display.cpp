@@ -10,22 +10,42 @@
 #include "qz_platform.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 
 namespace qz::qzrun {
 namespace {
 
 ScreenRecord* Record(int32_t screen) { return static_cast<ScreenRecord*>(VM_BankPtr(screen)); }
 
+// The number of %d forms (%d, %04d...) in a --png name, or -1 when it holds
+// another % form; %% stands for a plain %.
+int FrameForms(const std::string& png) {
+  int forms = 0;
+  for (size_t k = 0; k < png.size(); ++k) {
+    if (png[k] != '%') continue;
+    if (k + 1 < png.size() && png[k + 1] == '%') {
+      ++k;
+      continue;
+    }
+    size_t at = k + 1;
+    while (at < png.size() && std::isdigit(static_cast<unsigned char>(png[at]))) ++at;
+    if (at == png.size() || png[at] != 'd' || at - k > 4) return -1;
+    ++forms;
+    k = at;
+  }
+  return forms;
+}
+
 }  // namespace
 
 bool ValidFramePattern(const std::string& png) {
-  static const std::regex kForm("^([^%]|%%)*(%[0-9]*d([^%]|%%)*)?$");
-  return std::regex_match(png, kForm);
+  const int forms = FrameForms(png);
+  return forms == 0 || forms == 1;
 }
 
 Display::Display(std::string png, bool window, InputState& input)
-    : png_(std::move(png)), everyFrame_(std::regex_search(png_, std::regex("%[0-9]*d"))), input_(input) {
+    : png_(std::move(png)), everyFrame_(FrameForms(png_) == 1), input_(input) {
   if (window) window_ = std::make_unique<Window>(!png_.empty());
 }
 
