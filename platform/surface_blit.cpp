@@ -40,6 +40,29 @@ void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
   }
 }
 
+// One row of a keyed copy within a format: each pixel is either the source's
+// or, where the source holds the key, the one already there. Written as a
+// select rather than a skipped store, so that the compiler can use wide moves.
+template <class F>
+void KeyedRow(const uint8_t* from, uint8_t* to, int64_t count, uint32_t key) {
+  if constexpr (F::bytes == 2 || F::bytes == 4) {
+    using Word = typename F::Word;
+    const auto k = Word(key);
+    for (int64_t x = 0; x < count; ++x) {
+      Word v, old;
+      std::memcpy(&v, from + x * F::bytes, F::bytes);
+      std::memcpy(&old, to + x * F::bytes, F::bytes);
+      const Word out = Word(v & Word(F::keyMask)) == k ? old : v;
+      std::memcpy(to + x * F::bytes, &out, F::bytes);
+    }
+  } else {
+    for (int64_t x = 0; x < count; ++x) {
+      const uint32_t v = F::Load(from + x * F::bytes);
+      if ((v & F::keyMask) != key) F::Store(to + x * F::bytes, v);
+    }
+  }
+}
+
 // Each destination pixel takes the source pixel under its centre, so equal
 // sizes copy one to one and other sizes stretch by nearest neighbour.
 template <class S, class D>
@@ -48,12 +71,19 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
   int64_t dw = r.right - r.left, dh = r.bottom - r.top;
   constexpr bool kSame = std::is_same_v<S, D>;
   for (int64_t y = 0; y < dh; ++y) {
-    int64_t sy = s.top + (2 * y + 1) * sh / (2 * dh);
+    // Equal heights map rows one to one without a division per row.
+    int64_t sy = sh == dh ? s.top + y : s.top + (2 * y + 1) * sh / (2 * dh);
     const uint8_t* srow = src.base + sy * src.pitch;
     uint8_t* drow = d.pixels + (r.top + y) * d.pitch + int64_t(r.left) * D::bytes;
-    if (kSame && !key && sw == dw) {
-      std::memcpy(drow, srow + s.left * S::bytes, size_t(dw * S::bytes));
-      continue;
+    if constexpr (kSame) {
+      if (sw == dw) {
+        if (key) {
+          KeyedRow<S>(srow + s.left * S::bytes, drow, dw, *key);
+        } else {
+          std::memcpy(drow, srow + s.left * S::bytes, size_t(dw * S::bytes));
+        }
+        continue;
+      }
     }
     for (int64_t x = 0; x < dw; ++x) {
       int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
