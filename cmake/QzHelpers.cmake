@@ -17,7 +17,7 @@ function(qz_add_subsystem name)
   add_library(qz_${name} STATIC $<TARGET_OBJECTS:qz_${name}_obj>)
   target_include_directories(qz_${name} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
   # Objects need only the shared include folders; the link order lives on the
-  # static libraries, where the memory <-> gfx cycle is allowed.
+  # static libraries.
   foreach(dep IN LISTS ARGN)
     target_link_libraries(qz_${name} PUBLIC qz_${dep})
   endforeach()

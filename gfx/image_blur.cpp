@@ -28,32 +28,38 @@ void MakeTable(float strength, Divided* table) {
   }
 }
 
+inline int32_t ColourOf(uint64_t sum, const Divided& t) {
+  return t.value[(sum >> 32) & 0xFFFF] << 16 | t.value[(sum >> 16) & 0xFFFF] << 8 | t.value[sum & 0xFFFF];
+}
+
 // Blurs the rectangle r of the copy, whose row y starts at copy + y * stride.
-void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, const Divided& t) {
+// Along each row the per-channel sums of every column under the window are
+// taken once (three pixels each), and each output adds three of them. Each
+// finished row is written by one raster copy from out, a 32-bit row.
+void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* column, int32_t* out,
+              const Divided& t) {
+  const int32_t first = r.left, last = r.right - 1;
+  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(out), stride * 4, kFormat32);
   for (int32_t y = r.top; y < r.bottom; ++y) {
     const int32_t* above = copy + int64_t(y == r.top ? r.bottom - 1 : y - 1) * stride;
     const int32_t* row = copy + int64_t(y) * stride;
     const int32_t* below = copy + int64_t(y == r.bottom - 1 ? r.top : y + 1) * stride;
-    auto column = [&](int32_t x) { return Lanes(above[x]) + Lanes(row[x]) + Lanes(below[x]); };
-    // The window's three column sums, moved one column per pixel.
-    uint64_t left = column(r.right - 1), centre = column(r.left);
-    for (int32_t x = r.left; x < r.right; ++x) {
-      const uint64_t right = column(x + 1 == r.right ? r.left : x + 1);
-      const uint64_t sum = left + centre + right;
-      const int32_t colour = t.value[(sum >> 32) & 0xFFFF] << 16 | t.value[(sum >> 16) & 0xFFFF] << 8 |
-                             t.value[sum & 0xFFFF];
-      RasterCall(Raster.FastDot, x, y, colour, 1);
-      left = centre;
-      centre = right;
-    }
+    for (int32_t x = first; x <= last; ++x) column[x] = Lanes(above[x]) + Lanes(row[x]) + Lanes(below[x]);
+    // The first and last columns wrap around inside the rectangle.
+    out[first] = ColourOf(column[last] + column[first] + column[first == last ? first : first + 1], t);
+    for (int32_t x = first + 1; x < last; ++x) out[x] = ColourOf(column[x - 1] + column[x] + column[x + 1], t);
+    if (last > first) out[last] = ColourOf(column[last - 1] + column[last] + column[first], t);
+    RasterCall(Raster.Blit, first, 0, r.right, 1, first, y, 0, 0);
   }
 }
 
 void Blur(const TargetBracket& target, float strength) {
   const Viewport& r = target.Clip();
   if (r.left >= r.right || r.top >= r.bottom) return;
-  // Rows 0 to bottom - 1 of right colours, as the pixel strips are read.
-  const int64_t bytes = int64_t(r.right) * 4 * r.bottom + 1;
+  // Rows 0 to bottom - 1 of right colours, as the pixel strips are read,
+  // then the column sums and the output of one row.
+  const int64_t copyWords = (int64_t(r.right) * 4 * r.bottom + 8) / 8;
+  const int64_t bytes = (copyWords + r.right) * 8 + int64_t(r.right) * 4;
   if (bytes > INT32_MAX) return;
   const int32_t scratch = VM_Alloc(int32_t(bytes));
   auto* copy = static_cast<int32_t*>(VM_BankPtr(scratch));
@@ -63,7 +69,8 @@ void Blur(const TargetBracket& target, float strength) {
   }
   Divided table;
   MakeTable(strength, &table);
-  BlurRect(r, copy, r.right, table);
+  uint64_t* column = reinterpret_cast<uint64_t*>(copy) + copyWords;
+  BlurRect(r, copy, r.right, column, reinterpret_cast<int32_t*>(column + r.right), table);
   VM_Free(scratch);
 }
 

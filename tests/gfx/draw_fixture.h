@@ -34,24 +34,24 @@ void Record(const char* entry, A... args) {
 // Puts logging wrappers in the entry table for its lifetime.
 class RasterRecorder {
  public:
-  RasterRecorder() : real_(Raster) {
-    static RasterEntries real;
-    real = Raster;
+  RasterRecorder() : real_(gfx::Raster) {
+    static gfx::RasterEntries real;
+    real = gfx::Raster;
 #define QZ_RECORD_ENTRY(prefix, name, bytes)  \
-  Raster.name = [](auto... args) {            \
+  gfx::Raster.name = [](auto... args) {          \
     Record(#prefix #name, args...);           \
-    return RasterCall(real.name, args...);    \
+    return gfx::RasterCall(real.name, args...);    \
   };
     QZ_RASTER_ENTRIES(QZ_RECORD_ENTRY)
 #undef QZ_RECORD_ENTRY
     RasterLog.clear();
   }
-  ~RasterRecorder() { Raster = real_; }
+  ~RasterRecorder() { gfx::Raster = real_; }
   RasterRecorder(const RasterRecorder&) = delete;
   RasterRecorder& operator=(const RasterRecorder&) = delete;
 
  private:
-  RasterEntries real_;
+  gfx::RasterEntries real_;
 };
 
 // What reading a colour back from a pixel of a format gives: 16-bit formats
@@ -94,7 +94,7 @@ class ScreenTest : public ::testing::Test {
     width_ = width;
     height_ = height;
     VM_OpenMemoryManager(64);
-    ASSERT_NE(Raster.Box, nullptr) << "libQZ_VGFX.so was not loaded";
+    ASSERT_NE(gfx::Raster.Box, nullptr) << "libQZ_VGFX.so was not loaded";
     screen_ = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
     ASSERT_EQ(QzScreen_InitSoftware(Screen(), format, width, height), QZ_OK);
     QZ_SetCurrentSurface(screen_);

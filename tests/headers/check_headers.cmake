@@ -23,7 +23,8 @@ foreach(header IN LISTS headers)
       set(command ${C_COMPILER} ${c_flags} -x c)
       set(source ${WORK_DIR}/${unit}.c)
     endif()
-    file(WRITE ${source} "#include \"${header}\"\n")
+    # The declaration keeps a header of macros only from leaving an empty unit.
+    file(WRITE ${source} "#include \"${header}\"\nextern int qzHeaderCheck;\n")
     execute_process(COMMAND ${command} -std=${mode} ${strict} -I${INCLUDE_DIR} ${source}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT status EQUAL 0)

@@ -155,12 +155,13 @@ public:
   bool Overflowed(VmInstance* vm) const { return VM_GetStackCurrentSize(vm) > capacity_; }
 
   // The instruction that overflowed the stack in a call from start: the one
-  // counted opcode the call ran, reached over uncounted ones, none of which push.
+  // counted opcode the call ran, reached over uncounted ones (which never push).
   int32_t Culprit(VmInstance* vm, int32_t start) const {
     int32_t at = start;
     for (size_t steps = 0; steps < program_.code.size() && InCode(at); ++steps) {
       const int32_t opcode = program_.code[static_cast<size_t>(at)];
-      if (Pushes(opcode)) return at;
+      const Instruction* in = FindOpcode(opcode);
+      if (!in || in->host || in->counted) return at;
       if (opcode == OP_JUMP_ZERO_FAST && JumpTaken(vm, at)) at = program_.code[static_cast<size_t>(at) + 3];
       else at = Next(at);
     }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "qz_memory.h"
-#include "tests/memory/recording_raster/recorder_log.h"
-#include "tests/memory/sanitizer.h"
+#include "tests/gfx/recording_raster/recorder_log.h"
+#include "tests/sanitizer.h"
 
 using namespace qz::test;
 

@@ -1,6 +1,6 @@
 // QZ_UNDER_ASAN is defined in an AddressSanitizer build.
-#ifndef QZ_TESTS_MEMORY_SANITIZER_H
-#define QZ_TESTS_MEMORY_SANITIZER_H
+#ifndef QZ_TESTS_SANITIZER_H
+#define QZ_TESTS_SANITIZER_H
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QZ_UNDER_ASAN 1

@@ -10,7 +10,7 @@
 
 #include "gfx/raster_entries.h"
 #include "gfx/raster_loader.h"
-#include "tests/memory/recording_raster/recorder_log.h"
+#include "tests/gfx/recording_raster/recorder_log.h"
 
 using namespace qz::gfx;
 using namespace qz::test;

@@ -1,6 +1,6 @@
 // What the recording raster library saw: the last call and its arguments.
-#ifndef QZ_TESTS_MEMORY_RECORDING_RASTER_RECORDER_LOG_H
-#define QZ_TESTS_MEMORY_RECORDING_RASTER_RECORDER_LOG_H
+#ifndef QZ_TESTS_GFX_RECORDING_RASTER_RECORDER_LOG_H
+#define QZ_TESTS_GFX_RECORDING_RASTER_RECORDER_LOG_H
 
 #include <cstdint>
 
