@@ -165,9 +165,11 @@ QZ_API int32_t QzWin_SetWindowPlacement(int32_t hwnd, const QzWindowPlacement* p
   Window* window = Find(hwnd);
   if (!window || !placement || placement->length != kPlacementLength) return 0;
   window->placement = *placement;
+  // The normal rectangle first, so a window maximised or minimised by the
+  // same placement comes back to it when restored.
   if (window->native) {
-    window->system->SetShowCommand(window->native, placement->showCmd);
     window->system->SetOuterRect(window->native, placement->normal);
+    window->system->SetShowCommand(window->native, placement->showCmd);
   }
   return 1;
 }

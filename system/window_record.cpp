@@ -6,6 +6,8 @@
 #include "strings/string_bank.h"
 #include "system/host_record.h"
 
+using namespace qz::strings;
+
 namespace qz::system {
 
 using namespace qz::strings;
@@ -49,15 +51,17 @@ void FullScreen(WindowRecord& w) {
   PlaceNormal(w, 0, 0, cx, cy);
 }
 
-void GetTitle(const WindowRecord& w, int32_t string) {
+// The handle is read first: growing the string may move the record, when the
+// host made one bank both the window record and the title's string.
+void GetTitle(int32_t hwnd, int32_t string) {
   char* chars = StrEnsureCapacity(string, kTitleRoom);
   if (!chars) return;
-  StrSetLength(string, QzWin_GetWindowTextA(w.hwnd, chars, kTitleRoom));
+  StrSetLength(string, QzWin_GetWindowTextA(hwnd, chars, kTitleRoom));
 }
 
-void SetTitle(const WindowRecord& w, int32_t string) {
+void SetTitle(int32_t hwnd, int32_t string) {
   const char* chars = StrView(string).chars;
-  QzWin_SetWindowTextA(w.hwnd, chars ? chars : "");
+  QzWin_SetWindowTextA(hwnd, chars ? chars : "");
 }
 
 }  // namespace
@@ -128,12 +132,12 @@ QZ_API int32_t QZ_GetWindowClose(int32_t window) {
 
 QZ_API void QZ_GetWindowTitle(int32_t window, int32_t string) {
   WindowRecord* w = HostRecord<WindowRecord>(window);
-  if (w && string != 0) GetTitle(*w, string);
+  if (w && string != 0) GetTitle(w->hwnd, string);
 }
 
 QZ_API void QZ_SetWindowTitle(int32_t window, int32_t string) {
   WindowRecord* w = HostRecord<WindowRecord>(window);
-  if (w && string != 0) SetTitle(*w, string);
+  if (w && string != 0) SetTitle(w->hwnd, string);
 }
 
 }  // extern "C"

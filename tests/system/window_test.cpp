@@ -134,6 +134,14 @@ TEST_F(Window, TitlesGoThroughStrings) {
   EXPECT_EQ(Text(s), "");
 }
 
+TEST_F(Window, OneBankCanBeTheRecordAndTheTitlesString) {
+  const int32_t both = VM_NewQZStr(200);  // big enough to hold a record, and growing moves it
+  static_cast<WindowRecord*>(VM_BankPtr(both))->hwnd = hwnd;
+  QZ_GetWindowTitle(both, both);
+  EXPECT_EQ(VM_StrBufferSize(both), 1024);
+  EXPECT_EQ(Text(both), "Game");
+}
+
 TEST_F(Window, NoRecordMeansNothingIsDone) {
   const int32_t freed = VM_Alloc(sizeof(WindowRecord));
   VM_Free(freed);
