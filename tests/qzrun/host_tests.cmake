@@ -34,7 +34,9 @@ function(qzrun_frame name)
                    "-DARGS=${args}|--png|${written}/${name}.png" -DEXPECTED=${expected}
                    -DACTUAL=${written}/${name}.png "-DWRAP=${wrap}" -DUPDATE=${QZ_UPDATE_FRAMES}
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/check_frame.cmake)
-  set_tests_properties(qzrun.frame.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+  # SDL2 loads desktop libraries whose own leaks are not ours.
+  set_tests_properties(qzrun.frame.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/sdl/lsan.supp")
 endfunction()
 
 # The game: the README's frame, the same in a window, the game-over screen

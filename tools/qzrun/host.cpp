@@ -273,9 +273,10 @@ int Run(const Program& program, const std::string& name, const std::string& fold
       int32_t budget = stack.Budget(vm, options.budget);
       if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
       const int32_t from = offset;
-      const Clock::time_point executing = Clock::now();
+      // Two clock reads a call cost a few per cent of a game's frame: only on request.
+      const Clock::time_point executing = options.timeExecute ? Clock::now() : Clock::time_point();
       const int64_t result = VM_Execute(vm, offset, budget);
-      stats.executeSeconds += Since(executing);
+      if (options.timeExecute) stats.executeSeconds += Since(executing);
       offset = static_cast<int32_t>(static_cast<uint32_t>(result));
       stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
       if (stack.Overflowed(vm)) {

@@ -21,6 +21,7 @@ struct RunOptions {
   std::string png;               // frame files: with a %d form every frame, else the last one
   bool window = false;           // show the screen in a window
   std::vector<InputEvent> input; // scripted input
+  bool timeExecute = false;      // measure the time inside VM_Execute (RunStats::executeSeconds)
 };
 
 struct RunStats {

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
       std::puts("qzrun " QZRUN_VERSION);
       return 0;
     } else if (!std::strcmp(arg, "--stats")) {
-      stats = true;
+      stats = options.timeExecute = true;
     } else if (!std::strcmp(arg, "--dump")) {
       dump = true;
     } else if (!std::strcmp(arg, "--max-steps")) {
