@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -51,8 +52,8 @@ public:
       next = offset + 5;
       return Flow::Next;
     }
-    const Instruction* in = FindOpcode(opcode);
-    if (!in || !in->host) throw HostError{Refusal(opcode)};
+    const Instruction* in = HostInstruction(opcode);
+    if (!in) throw HostError{Refusal(opcode)};
     next = m_.Decode(offset, in->signature);
     switch (GroupOf(opcode)) {
       case HostGroup::Core: return CarryCore(opcode);
@@ -70,6 +71,19 @@ public:
 
 private:
   int32_t Word(int32_t at) const { return VM_PeekProgramMemory(m_.Instance(), at); }
+
+  // The host instruction of an opcode, or null: a game hands back tens of
+  // thousands a second, so they are found by their number's offset.
+  static const Instruction* HostInstruction(int32_t opcode) {
+    static const std::array<const Instruction*, kHostOpcodeSpan> table = [] {
+      std::array<const Instruction*, kHostOpcodeSpan> byOffset{};
+      for (const Instruction* in = AllInstructions().begin; in != AllInstructions().end; ++in)
+        if (in->host) byOffset[static_cast<size_t>(in->opcode - kFirstHostOpcode)] = in;
+      return byOffset;
+    }();
+    const uint32_t offset = static_cast<uint32_t>(opcode) - static_cast<uint32_t>(kFirstHostOpcode);
+    return offset < table.size() ? table[offset] : nullptr;
+  }
 
   Flow CarryCore(int32_t opcode) {
     switch (opcode) {

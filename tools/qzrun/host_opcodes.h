@@ -79,6 +79,14 @@ enum HostOpcode : int32_t {
 #undef QZ_QZRUN_HOST_ENUM
 };
 
+// Every host opcode lies in kFirstHostOpcode .. kFirstHostOpcode + kHostOpcodeSpan - 1.
+constexpr int32_t kFirstHostOpcode = 2000;
+constexpr int32_t kHostOpcodeSpan = 500;
+#define QZ_QZRUN_HOST_IN_SPAN(name, number, signature, operands, help) \
+  static_assert(number >= kFirstHostOpcode && number < kFirstHostOpcode + kHostOpcodeSpan);
+QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_IN_SPAN)
+#undef QZ_QZRUN_HOST_IN_SPAN
+
 // The groups of host opcodes, one file of host code each, by number range.
 enum class HostGroup { Core, Graphics, Maps, Input, Strings, Files, None };
 constexpr HostGroup GroupOf(int32_t opcode) {
