@@ -172,11 +172,13 @@ QZ_ILP32_LAYOUT(offsetof(MapLevelRecord, height) == 12);
 QZ_ILP32_LAYOUT(offsetof(MapLevelRecord, tileBank) == 20);
 
 /* Makes a map with empty level slots 0 to levels; returns its bank number
-   (the allocator's failure result when no bank could be made). */
+   (the allocator's failure result when no bank could be made, 0 when the storage
+   of its level table could not be). */
 QZ_API int32_t QZ_MapCreate(int32_t ignored, int32_t levels);
 /* 1 when the map exists, else 0; releases nothing (the host frees the banks). */
 QZ_API int32_t QZ_MapDelete(int32_t map);
-/* Empties a level slot and, unless deleteOnly, makes a fresh level of zero cells in it; returns 0. */
+/* Empties a level slot and, unless deleteOnly, makes a fresh level of zero cells in it (the
+   slot stays empty when they cannot be had); returns 0. */
 QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height,
                                  int32_t deleteOnly);
 /* Releases a level and its cells and empties the slot; returns 0. */

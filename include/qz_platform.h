@@ -167,7 +167,7 @@ QZ_API void QzWin_SetScreenArea(int32_t cx, int32_t cy);
 
 /* ---- Software display (for hosts) ---- */
 
-/* Format codes of the software display: 1 16-bit 5-6-5, 2 16-bit 5-5-5, 3 24-bit, 4 32-bit. */
+/* Format codes of the software display: VGFX_FORMAT_RGB565 to VGFX_FORMAT_XRGB8888 of qz_vgfx.h. */
 /* Fills the pixel format of a format code; QZ_OK, or QZ_ERR_INVALID_PARAMS for another code. */
 QZ_API int32_t QzPixelFormat_FromCode(int32_t formatCode, QzPixelFormat* out);
 /* Makes a software display whose surfaces default to a format code; null for another code. */
