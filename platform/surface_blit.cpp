@@ -54,29 +54,6 @@ void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sP
   }
 }
 
-// One row of a keyed copy within a format: each pixel is either the source's
-// or, where the source holds the key, the one already there. Written as a
-// select rather than a skipped store, so that the compiler can use wide moves.
-template <class F>
-void KeyedRow(const uint8_t* from, uint8_t* to, int64_t count, uint32_t key) {
-  if constexpr (F::bytes == 2 || F::bytes == 4) {
-    using Word = typename F::Word;
-    const auto k = Word(key);
-    for (int64_t x = 0; x < count; ++x) {
-      Word v, old;
-      std::memcpy(&v, from + x * F::bytes, F::bytes);
-      std::memcpy(&old, to + x * F::bytes, F::bytes);
-      const Word out = Word(v & Word(F::keyMask)) == k ? old : v;
-      std::memcpy(to + x * F::bytes, &out, F::bytes);
-    }
-  } else {
-    for (int64_t x = 0; x < count; ++x) {
-      const uint32_t v = F::Load(from + x * F::bytes);
-      if ((v & F::keyMask) != key) F::Store(to + x * F::bytes, v);
-    }
-  }
-}
-
 // Each destination pixel takes the source pixel under its centre, so equal
 // sizes copy one to one and other sizes stretch by nearest neighbour.
 template <class S, class D>
