@@ -12,11 +12,12 @@
 // the end of the code never falls through past it.
 //
 // Decoded handlers run an entry of the decoded form (vm/decoder.h), whose
-// checks were made once when it was decoded. Dispatch always goes through
-// the entry of the code word reached: a fresh entry runs the plain handler
-// and is marked seen; a seen one is decoded and runs its form. So code run
-// once per call costs one dispatch more than plain running, and code run
-// again runs decoded.
+// checks were made once when it was decoded. A call starts plain, dispatching
+// on the opcode words as short calls are best served; after kPlainCounted
+// counted opcodes it goes over to the entries of the code words it reaches.
+// A fresh entry runs the plain handler and is marked seen; a seen one is
+// decoded and runs its form, so only code run again within a call is
+// decoded.
 //
 // Why decoded entries can be trusted: they are only used in the call that
 // decoded them. Within one VM_Execute call nothing writes the code words or
@@ -24,8 +25,9 @@
 // run, and the sizes are fixed at allocation); the store and stack pointers
 // are read once at entry. Between calls the host may rewrite code, through
 // VM_PokeProgramMemory or the record's code pointer, or repoint the stores,
-// so each call starts by making fresh again every entry touched by the last
-// one (a list threaded through the entries, as long as what it touched).
+// so a call, before it uses any entry, makes fresh again every entry that
+// earlier calls touched (a list threaded through the entries, as long as what
+// they touched).
 //
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
@@ -50,6 +52,11 @@ constexpr uint32_t kOpcodeSpan = OpcodeSpan();
 
 constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 
+// Counted opcodes a call runs from the code words before it uses the decoded
+// form: a call that ends sooner (a small budget, a host opcode soon reached)
+// costs what it did before there was a decoded form.
+constexpr int32_t kPlainCounted = 32;
+
 }  // namespace
 
 #if !defined(__GNUC__)
@@ -66,10 +73,12 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
     goto* e->handler;          \
   } while (0)
 
-// A plain handler finds its code words from its entry.
-#define OPCODE(op) \
-  op_##op:         \
-  ip = base + (e - entries);
+// A plain handler is entered from an entry, finding its code words from it,
+// or from the plain dispatch, which keeps ip alone.
+#define OPCODE(op)             \
+  op_##op:                     \
+  ip = base + (e - entries);   \
+  plain_##op:
 #define CHECK(condition) \
   if (__builtin_expect(!(condition), 0)) goto hand_back
 // The operands of an instruction are ip[1] to ip[words].
@@ -77,12 +86,21 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 #define CHECK_TARGET(target) CHECK(TargetInCode(target, codeWords))
 #define JUMP(target) ip = base + (target)
 // The end of every plain handler: a counted opcode spends one unit of the
-// budget.
-#define NEXT(op)                                      \
-  do {                                                \
-    if (Counted(op) && --remaining == 0) goto finish; \
-    e = entries + (ip - base);                        \
-    DISPATCH();                                       \
+// budget. Plain handlers dispatch on the next opcode word through `table`:
+// the plain handlers themselves for the first kPlainCounted counted opcodes
+// of a call, then the way to the entries (`remaining` reaching `plainUntil`
+// marks the change).
+#define PLAIN_DISPATCH(table)                          \
+  do {                                                 \
+    __asm__("" : "+r"(ip));                            \
+    const uint32_t slot_ = static_cast<uint32_t>(*ip); \
+    if (slot_ >= kOpcodeSpan) goto hand_back;          \
+    goto* table[slot_];                                \
+  } while (0)
+#define NEXT(op)                                                    \
+  do {                                                              \
+    if (Counted(op) && --remaining == plainUntil) goto budget_mark; \
+    PLAIN_DISPATCH(next);                                           \
   } while (0)
 
 // Decoded handlers: operands by store and letter, and the end of a handler,
@@ -107,10 +125,16 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, int32_t startOffset,
                                                                int32_t budget) {
   static const void* opcodeTable[kOpcodeSpan];
+  static const void* plainTable[kOpcodeSpan];
+  static const void* toEntryTable[kOpcodeSpan];
   static const void* formTable[kFormCount];
   if (!opcodeTable[0]) {
     for (const void*& entry : opcodeTable) entry = &&hand_back;
-#define QZ_VM_TABLE_ENTRY(name, code, operands, counted, effect) opcodeTable[OP_##name] = &&op_OP_##name;
+    for (const void*& entry : plainTable) entry = &&hand_back;
+    for (const void*& entry : toEntryTable) entry = &&to_entry;
+#define QZ_VM_TABLE_ENTRY(name, code, operands, counted, effect) \
+  opcodeTable[OP_##name] = &&op_OP_##name;                       \
+  plainTable[OP_##name] = &&plain_OP_##name;
     QZ_OPCODES(QZ_VM_TABLE_ENTRY)
 #undef QZ_VM_TABLE_ENTRY
 #define QZ_VM_FORM_ENTRY(name) formTable[static_cast<size_t>(Form::k##name)] = &&form_##name;
@@ -135,17 +159,27 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
     return static_cast<uint32_t>(startOffset);
   }
 
+  ValueStack stack = StackOf(vm);
+  const int32_t* ip = base + startOffset;
   Entry* const entries = program.entries;
+  Entry* e = entries;
+  const void* const* next = plainTable;
+  int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
+  PLAIN_DISPATCH(next);
+
+budget_mark:
+  if (remaining == 0) goto finish;
+  // Over to the entries, first making fresh again those the last call touched.
   if (!program.entriesReady) {
     for (uint32_t i = 0; i <= codeWords; ++i) entries[i].handler = &&fresh;
     program.entriesReady = true;
   }
   for (int32_t i = program.lastTouched; i >= 0; i = entries[i].nextTouched) entries[i].handler = &&fresh;
   program.lastTouched = -1;
-
-  ValueStack stack = StackOf(vm);
-  const int32_t* ip = base + startOffset;
-  Entry* e = entries + startOffset;
+  plainUntil = 0;
+  next = toEntryTable;
+to_entry:
+  e = entries + (ip - base);
   DISPATCH();
 
 fresh:
@@ -156,12 +190,7 @@ fresh:
   }
 plain:
   ip = base + (e - entries);
-  {
-    // An opcode outside the table is the host's.
-    const uint32_t slot = static_cast<uint32_t>(*ip);
-    if (slot >= kOpcodeSpan) goto hand_back;
-    goto* opcodeTable[slot];
-  }
+  PLAIN_DISPATCH(plainTable);  // an opcode outside the table is the host's
 
 seen: {
   const Decoded decoded = Decode(base, codeWords, program.sizes, static_cast<int32_t>(e - entries));
@@ -227,8 +256,12 @@ seen: {
     NEXT(OP_RETURN);
   }
   
-  OPCODE(OP_JUMP_ZERO_A)
-  OPCODE(OP_JUMP_ZERO_B) {
+  // Two opcodes, one handler.
+  op_OP_JUMP_ZERO_A:
+  op_OP_JUMP_ZERO_B:
+  ip = base + (e - entries);
+  plain_OP_JUMP_ZERO_A:
+  plain_OP_JUMP_ZERO_B: {
     int32_t value;
     CHECK(s.Read(ip[1], ip[2], value));
     CHECK_TARGET(ip[3]);
