@@ -44,8 +44,8 @@ bool ValidFramePattern(const std::string& png) {
   return forms == 0 || forms == 1;
 }
 
-Display::Display(std::string png, bool window, InputState& input)
-    : png_(std::move(png)), everyFrame_(FrameForms(png_) == 1), input_(input) {
+Display::Display(std::string png, bool window, bool rasterLoaded, InputState& input)
+    : png_(std::move(png)), everyFrame_(FrameForms(png_) == 1), rasterLoaded_(rasterLoaded), input_(input) {
   if (window) window_ = std::make_unique<Window>(!png_.empty());
 }
 
@@ -59,6 +59,8 @@ Display::~Display() {
 
 int32_t Display::MakeScreen(int32_t width, int32_t height, int32_t format) {
   if (screen_) throw HostError{"the screen is made already (one a run)"};
+  if (!rasterLoaded_)
+    throw HostError{"the library could not load its raster library libQZ_VGFX.so, so nothing would be drawn"};
   if (width < 1 || height < 1 || width > 8192 || height > 8192)
     throw HostError{"a screen of " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels cannot be made (1 to 8192 each way)"};

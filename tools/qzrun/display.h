@@ -15,8 +15,10 @@ class Window;
 
 class Display {
 public:
-  // png: the frame files (see RunOptions); window: show frames in a window.
-  Display(std::string png, bool window, InputState& input);
+  // png: the frame files (see RunOptions); window: show frames in a window;
+  // rasterLoaded: the library found its raster library, without which no
+  // screen is made (nothing would be drawn on it).
+  Display(std::string png, bool window, bool rasterLoaded, InputState& input);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -45,6 +47,7 @@ private:
 
   std::string png_;
   bool everyFrame_;
+  bool rasterLoaded_;
   InputState& input_;
   std::unique_ptr<Window> window_;
   bool presented_ = false; // in this frame

@@ -28,11 +28,12 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 // The library's banks for one run: opened first, every bank released last.
 struct BankLifetime {
-  BankLifetime() { VM_OpenMemoryManager(kBankSlots); }
+  BankLifetime() : rasterLoaded(VM_OpenMemoryManager(kBankSlots) == 1) {}
   ~BankLifetime() {
     VM_FreeALLBanks();
     VM_CloseMemoryManager();
   }
+  const bool rasterLoaded; // libQZ_VGFX.so was found: drawing draws
 };
 
 // Carries out handed-back instructions on one instance. Operands are read
@@ -280,7 +281,7 @@ int Run(const Program& program, const std::string& name, const std::string& fold
   std::string error;
   try {
     InputState input(options.input);
-    Display display(options.png, options.window, input);
+    Display display(options.png, options.window, banks.rasterLoaded, input);
     Machine machine(vm, program.texts, folder, display, input);
     Host host(machine, out);
     Progress progress(err, options.frames, options.window);

@@ -53,7 +53,8 @@ int32_t LoadImage(Machine& m) {
   const int32_t image = NewImage(m, picture.width, picture.height);
   const int32_t saved = QZ_GetCurrentSurface();
   QZ_SetCurrentSurface(image);
-  if (QZ_LockSurface(image)) {
+  const bool locked = QZ_LockSurface(image);
+  if (locked) {
     QZ_FastDot_SetCurrentBuffer();
     const uint32_t* pixel = picture.pixels.data();
     for (int32_t y = 0; y < picture.height; ++y)
@@ -61,6 +62,7 @@ int32_t LoadImage(Machine& m) {
     QZ_UnLockSurface(image);
   }
   QZ_SetCurrentSurface(saved);
+  if (!locked) throw HostError{"the new image for '" + m.Path(0) + "' cannot be locked to write its pixels"};
   QZ_ImageMaskColour(image, m.Int(1));
   return image;
 }
