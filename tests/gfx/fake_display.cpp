@@ -1,5 +1,5 @@
 // Fake display objects that log their operations.
-#include "fake_display.h"
+#include "tests/gfx/fake_display.h"
 
 #include <cstdio>
 

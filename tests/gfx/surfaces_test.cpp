@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/target_bracket.h"
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {
