@@ -35,10 +35,7 @@ bool Start(int32_t bank, BlitStart* out) {
   ImageRecord* image = ImageOf(bank);
   const CurrentSurfaceState* target = image ? CurrentTarget() : nullptr;
   if (!target) return false;
-  const Viewport& v = *target->currentViewport;
-  const SurfaceSize& size = *target->currentSize;
-  *out = {bank, image, target,
-          {std::max(v.left, 0), std::max(v.top, 0), std::min(v.right, size.width), std::min(v.bottom, size.height)}};
+  *out = {bank, image, target, DrawableViewport(*target)};
   return true;
 }
 
@@ -153,7 +150,7 @@ int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clip
 int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
                      int32_t mode) {
   if (s.Empty()) return 1;
-  TargetBracket target;
+  TargetBracket target(*b.target);
   if (!target) return 0;
   ImageSource source(b.bank, *b.image);
   if (!source) return 1;
@@ -234,7 +231,7 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
   std::optional<LockedPixels> source;
   std::optional<BlendSource> blend;
   {
-    TargetBracket target;
+    TargetBracket target(*b.target);
     if (!target) return 0;
     source.emplace(bank);
     if (!*source) return 1;
