@@ -43,26 +43,21 @@ bool Rejected(const Viewport& v, int64_t x, int64_t y, int64_t w, int64_t h) {
   return x > v.right || y > v.bottom || x + w < v.left || y + h < v.top;
 }
 
+// Moves an edge of D, and the same edge of S, by k.
+bool MoveEdge(int64_t& sEdge, int64_t& dEdge, int64_t k) {
+  sEdge += k;
+  dEdge += k;
+  return true;
+}
+
 // Cuts D to the viewport, S following it; true when any edge was cut. An edge
 // that ends exactly at the right or bottom counts as cut.
 bool ClipToViewport(Rect& s, Rect& d, const Viewport& v) {
   bool clipped = false;
-  if (d.right >= v.right) {
-    const int64_t k = d.right - v.right;
-    s.right -= k, d.right -= k, clipped = true;
-  }
-  if (d.left < v.left) {
-    const int64_t k = v.left - d.left;
-    s.left += k, d.left += k, clipped = true;
-  }
-  if (d.bottom >= v.bottom) {
-    const int64_t k = d.bottom - v.bottom;
-    s.bottom -= k, d.bottom -= k, clipped = true;
-  }
-  if (d.top < v.top) {
-    const int64_t k = v.top - d.top;
-    s.top += k, d.top += k, clipped = true;
-  }
+  if (d.right >= v.right) clipped = MoveEdge(s.right, d.right, v.right - d.right);
+  if (d.left < v.left) clipped = MoveEdge(s.left, d.left, v.left - d.left);
+  if (d.bottom >= v.bottom) clipped = MoveEdge(s.bottom, d.bottom, v.bottom - d.bottom);
+  if (d.top < v.top) clipped = MoveEdge(s.top, d.top, v.top - d.top);
   return clipped;
 }
 
