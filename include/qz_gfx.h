@@ -255,6 +255,92 @@ QZ_API void QZ_ImageBltTile(int32_t image, int32_t x, int32_t y, int32_t mode);
 QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dest,
                                int32_t dx, int32_t dy, int32_t mode);
 
+/* ---- Drawing (gfx/) ----
+   Figures draw onto the current surface when its renderTo is 1, 2 or 4,
+   inside the target bracket, and only when they can touch its viewport V;
+   the raster library rasterises and clips them (qz_vgfx.h gives the meaning
+   of the modes and inks). A filled box (mode QZ_BOX_FILLED) on a video surface
+   or texture is the platform's colour fill instead: a lock held before it is
+   released for the fill and taken again.
+
+   Results. A figure returns the raster library's result for it (1 when a
+   pixel was drawn; the span count for QZ_DrawShape), 1 for a platform fill
+   that was made, and 0 when nothing was handed on: no current surface, not
+   drawable, wholly outside V, or the surface could not be locked. With no
+   current surface every operation here does nothing and returns 0, except
+   the three fast calls, which work on the raster library's last buffer. */
+
+/* Mode of a box that is filled (by the platform on a video surface or texture). */
+enum { QZ_BOX_FILLED = 2 };
+
+/* Fills the viewport with a colour: QZ_Box(V, colour, QZ_BOX_FILLED). */
+QZ_API int32_t QZ_Cls(int32_t colour);
+/* One pixel inside V; only the ink bits 4-15 of mode are kept (none: a plain
+   write). */
+QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode);
+/* As QZ_Dot into the buffer QZ_FastDot_SetCurrentBuffer handed over last,
+   with no lock: tests only V. */
+QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode);
+/* Hands a locked current surface's buffer and clip to the raster library for
+   the fast calls: QZ_LockSurface, this, any number of fast calls, QZ_UnLockSurface. */
+QZ_API void QZ_FastDot_SetCurrentBuffer(void);
+/* One pixel into the raster library's last buffer, no test but its clip. */
+QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode);
+/* The colour at (x, y); 0 outside V or with no drawable current surface. */
+QZ_API int32_t QZ_Point(int32_t x, int32_t y);
+/* The colour at (x, y) of the raster library's last buffer. */
+QZ_API int32_t QZ_FastPoint(int32_t x, int32_t y);
+/* The raster library's run of pixels from (x, y) (VGFX_PixelRunLength); 0
+   outside V. */
+QZ_API int32_t QZ_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags, int32_t limit);
+/* A box over x1 <= x < x2, y1 <= y < y2 (corners in either order), cut to V. */
+QZ_API int32_t QZ_Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode);
+/* A box shaded from c1 at (x1, y1), c2 at (x2, y1), c3 at (x2, y2), c4 at
+   (x1, y2), passed on uncut; the last two arguments are not used. */
+QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2,
+                           int32_t c3, int32_t c4, int32_t reserved1, int32_t reserved2);
+QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode);
+QZ_API int32_t QZ_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour, int32_t mode);
+/* A line, clipped to V's last column and row: an endpoint outside moves to
+   where the line crosses V's edge, rounded down; a segment inside is drawn
+   at its endpoints truncated toward zero. A NaN endpoint draws nothing. */
+QZ_API int32_t QZ_Line(float x1, float y1, float x2, float y2, int32_t colour, int32_t mode);
+/* Draws the raster library's recorded span shape (VGFX_Draw_Shape_Span_Buffer:
+   dx, dy, colour, mode). */
+QZ_API int32_t QZ_DrawShape(int32_t dx, int32_t dy, int32_t colour, int32_t mode);
+
+/* ---- Effects (gfx/) ----
+   Whole-surface effects work inside the viewport of the surface named (a
+   screen or an image), which is made current for the call; the former
+   current surface is current again afterwards. A surface that is not valid,
+   or whose renderTo is not 1, 2 or 4, changes nothing. The parameters go to
+   the raster library's rectangle entries (qz_vgfx.h). */
+
+QZ_API void QZ_ImageFade(int32_t surface, int32_t level);
+QZ_API void QZ_ImageGreyScale(int32_t surface);
+QZ_API void QZ_ImageMirror(int32_t surface, int32_t axes, int32_t half);
+/* A box of mode over the viewport (VGFX_Box). */
+QZ_API void QZ_ImageRGBMask(int32_t surface, int32_t colour, int32_t mode);
+QZ_API void QZ_ImagePhongMap(int32_t surface, int32_t cx, int32_t cy, int32_t radius, int32_t colour,
+                             int32_t intensity);
+QZ_API void QZ_ImageLight(int32_t surface, int32_t cx, int32_t cy, int32_t radius, int32_t ambient);
+/* A 3 x 3 box filter, wrapping around inside the viewport (cut to the
+   surface): each channel is the sum of the nine, divided by strength
+   (clamped to -255 .. 255), truncated and clamped to 0 .. 255. 9 gives the
+   mean, less brightens, a negative strength gives black; 0 (or NaN), or no
+   memory for the copy, changes nothing. */
+QZ_API void QZ_ImageBlur(int32_t surface, float strength);
+/* Resizes an image to its size times (sx, sy), truncated, or to
+   (floor(sx), floor(sy)) when absolute is non-zero; each side at most 4000.
+   The picture is stretched onto new stores of the new size, the viewport
+   becomes the whole image and the mask colour is kept. 1 when done; 0, with
+   the image unchanged, when a side would be below 1, the image is not usable
+   or a new store cannot be made. */
+QZ_API int32_t QZ_ImageScale(int32_t image, float sx, float sy, int32_t absolute);
+/* Shifts the picture inside the image's viewport by (dx, dy), wrapping around;
+   nothing unless both dx mod width and dy mod height are non-zero. */
+QZ_API void QZ_ImageScroll(int32_t image, int32_t dx, int32_t dy, int32_t mode);
+
 QZ_END_DECLS
 
 #endif
