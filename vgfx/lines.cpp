@@ -75,7 +75,9 @@ bool VisibleSteps(const Axes& a, int64_t majorLo, int64_t majorHi, int64_t minor
 
 // count >= 1 pixels from p on: each step moves majorStep bytes, plus
 // minorStep when the doubled remainder e (kept in -2n <= e < 0) carries.
-// Without a branch on the carry, so no slope costs mispredictions.
+// The carry repeats with the slope, so as a branch it is well predicted and
+// keeps the next store off the chain through e (a select measured twice as
+// slow).
 template <class P, Ink I>
 void StepLine(uint8_t* p, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t e,
               int64_t twoM, int64_t twoN, uint32_t colour, uint32_t packed) {
