@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the exported names both ways. libQZ_VM.so exports only names of its
 # version script; every name of the script is either defined or listed as
-# still to be built (and a listed name is not defined); every QZ_API
+# still to be built (and a listed name is not defined; the list goes once
+# every name is built, and a missing list lists nothing); every QZ_API
 # declaration of include/ is exported by the library that defines it
 # (qz_vgfx.h: libQZ_VGFX.so, qz_platform.h: libQZ_PLATFORM.so, the others:
 # libQZ_VM.so); and the README states how many names are built.
@@ -21,7 +22,7 @@ defined() { nm -D --defined-only "$1" | awk '$2 ~ /^[TWiVDBR]$/ {print $3}' | so
 only_in_first() { comm -23 <(printf '%s\n' "$1" | sed '/^$/d') <(printf '%s\n' "$2" | sed '/^$/d'); }
 
 map_names=$(sed -n 's/^ *\([A-Za-z_][A-Za-z0-9_]*\);$/\1/p' "$map" | sort -u)
-listed=$(sed -e 's/[[:space:]]//g' -e '/^$/d' "$to_build")
+listed=$([ ! -f "$to_build" ] || sed -e 's/[[:space:]]//g' -e '/^$/d' "$to_build")
 listed_sorted=$(printf '%s\n' "$listed" | sed '/^$/d' | sort -u)
 vm_names=$(defined "$vm_lib")
 
@@ -53,4 +54,4 @@ line="Exported names built: $built of $total."
 grep -qxF "$line" "$readme" || fail "$(basename "$readme") does not say how many names are built; its line should read" "$line"
 
 [ $failed -eq 0 ] || exit 1
-echo "$built of $total names built, $((total - built)) listed in $(basename "$to_build"); exports, map, list and headers agree"
+echo "$built of $total names built, $((total - built)) listed as still to build; exports, map, list and headers agree"
