@@ -118,7 +118,9 @@ public:
       if (Pushes(program.code[at])) mostPushed_ = std::max(mostPushed_, PushBound(static_cast<int32_t>(at)));
   }
 
-  int32_t Room() const { return capacity_ + mostPushed_; }
+  int32_t Room() const {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} + mostPushed_, INT32_MAX));
+  }
 
   // The budget of the next call: every counted opcode may push, none other does.
   int32_t Budget(VmInstance* vm, int32_t budget) const {
