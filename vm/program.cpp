@@ -35,7 +35,8 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
   vm->intVars = static_cast<int32_t*>(AllocElements(intCount, 4));
   vm->floatVars = static_cast<float*>(AllocElements(floatCount, 4));
   vm->stackEntries = static_cast<StackEntry*>(AllocElements(int64_t{stackCapacity} + 1, sizeof(StackEntry)));
-  if (!vm->code || !vm->intVars || !vm->floatVars || !vm->stackEntries) {
+  program->entries = static_cast<qz::vm::Entry*>(AllocElements(int64_t{codeWords} + 1, sizeof(qz::vm::Entry)));
+  if (!vm->code || !vm->intVars || !vm->floatVars || !vm->stackEntries || !program->entries) {
     VM_DeleteProgram(vm);
     return nullptr;
   }
@@ -44,6 +45,7 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
   program->codeWords = static_cast<uint32_t>(codeWords);
   program->sizes = {static_cast<uint32_t>(intCount), static_cast<uint32_t>(floatCount)};
   program->stackCapacity = static_cast<uint32_t>(stackCapacity);
+  program->lastTouched = -1;
   return vm;
 }
 
@@ -55,6 +57,7 @@ QZ_API void VM_DeleteProgram(VmInstance* vm) {
   QZ_FreeMem(vm->intVars);
   QZ_FreeMem(vm->floatVars);
   QZ_FreeMem(vm->stackEntries);
+  QZ_FreeMem(ProgramOf(vm).entries);
   QZ_FreeMem(vm);
 }
 

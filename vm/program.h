@@ -1,9 +1,10 @@
 // The instance as the library allocates it: the host's record followed by
-// the sizes it was made with, which bound every access, kept where the host
-// cannot change them.
+// the sizes it was made with, which bound every access, and the decoded form
+// of its code, kept where the host cannot change them.
 #ifndef QZ_VM_PROGRAM_H
 #define QZ_VM_PROGRAM_H
 
+#include "vm/decoder.h"
 #include "vm/variables.h"
 
 namespace qz::vm {
@@ -14,6 +15,10 @@ struct Program {
   const int32_t* codeEnd;  // the word after the code, set by each VM_Execute
   StoreSizes sizes;
   uint32_t stackCapacity;
+  Entry* entries;       // the decoded form: an entry per code word and one for the word after
+  int32_t lastTouched;  // the last entry touched by the current or last call, or -1
+  bool entriesReady;    // set once the first VM_Execute has made every entry fresh
+  bool plainOnly;       // runs every instruction plain, never decoding: the tests' reference
 };
 
 QZ_VM_INLINE Program& ProgramOf(VmInstance* vm) { return *reinterpret_cast<Program*>(vm); }

@@ -26,6 +26,16 @@ struct ValueStack {
     entries[count].value = value;
     ++count;
   }
+  // Whether n more entries fit; a damaged count fits none.
+  QZ_VM_INLINE bool HasRoomFor(uint32_t n) const {
+    return capacity >= n && static_cast<uint32_t>(count) <= capacity - n;
+  }
+  // A push the caller has made room for.
+  QZ_VM_INLINE void PushKnown(int32_t kind, int32_t value) {
+    entries[count].kind = kind;
+    entries[count].value = value;
+    ++count;
+  }
   // Kind of the top entry, or -1 when the stack is empty.
   QZ_VM_INLINE int32_t TopKind() const { return HasTop() ? entries[count - 1].kind : -1; }
   // The entry `depth` places below the top (0 = the top); the caller checks

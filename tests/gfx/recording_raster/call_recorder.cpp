@@ -1,10 +1,10 @@
 // A raster library that records every call to the entries surfaces, images
-// and blits use, in order, and draws nothing.
+// and blits use, in order, and draws nothing (the gfx suites load it).
 #include <initializer_list>
 #include <vector>
 
 #include "qz_vgfx.h"
-#include "tests/gfx/recording_raster/raster_calls.h"
+#include "raster_calls.h"
 
 using qz::test::RasterCallRecord;
 

@@ -1,0 +1,146 @@
+// The decoded form: code run again within a call runs decoded, and a host
+// that rewrites code or repoints the stores between calls is obeyed. A call
+// runs its first 64 instructions plain, so the loops here run longer.
+#include <gtest/gtest.h>
+
+#include "tests/vm/vm_fixture.h"
+
+namespace qz::test {
+namespace {
+
+// i2 = i2 + i0 for i0 = 0 .. i1, then the host opcode at 13.
+std::vector<int32_t> SumLoop() {
+  return Flatten({OP_ADD, I(2), I(2), I(0), OP_NEXT, I(0), I(1), 0, kHostEnd});
+}
+
+TEST(DecodedForm, RewrittenCodeIsObeyedOnTheNextCall) {
+  Program p(SumLoop());
+  p.SetInt(1, 100);
+  EXPECT_EQ(p.Execute(0, 1000).offset, 13);
+  EXPECT_EQ(p.Int(2), 5050);
+
+  // ADD becomes SUB through the poke, then MUL through the record's pointer.
+  VM_PokeProgramMemory(p.vm, 0, OP_SUB);
+  p.SetInt(0, 0);
+  p.SetInt(2, 0);
+  p.Execute(0, 1000);
+  EXPECT_EQ(p.Int(2), -5050);
+
+  p.vm->code[0] = OP_ADD;
+  p.vm->code[6] = 1;  // the second source is now i1
+  p.SetInt(0, 0);
+  p.SetInt(2, 0);
+  p.Execute(0, 1000);
+  EXPECT_EQ(p.Int(2), 10100);
+}
+
+TEST(DecodedForm, AnOperandMadeOutOfRangeIsRefusedAgain) {
+  Program p(SumLoop());
+  p.SetInt(1, 100);
+  p.Execute(0, 1000);
+  VM_PokeProgramMemory(p.vm, 6, 99);  // ADD's source index past the store
+  p.SetInt(0, 0);
+  const auto r = p.Execute(0, 1000);
+  EXPECT_EQ(r.offset, 0);
+  EXPECT_EQ(r.state, STATE_HOST_OPCODE);
+}
+
+TEST(DecodedForm, RepointedStoresAreUsed) {
+  Program p(SumLoop());
+  p.SetInt(1, 100);
+  p.Execute(0, 1000);
+  int32_t other[8] = {0, 100, 7};
+  int32_t* const own = p.vm->intVars;
+  p.vm->intVars = other;
+  p.Execute(0, 1000);
+  p.vm->intVars = own;
+  EXPECT_EQ(other[2], 5057);
+  EXPECT_EQ(own[2], 5050);
+}
+
+// A budget that ends inside a loop, call after call, gives the counts and
+// results of one long run.
+TEST(DecodedForm, ShortBudgetsAddUpToOneRun) {
+  for (int32_t budget : {1, 3, 40, 70}) {
+    Program p(SumLoop());
+    p.SetInt(1, 1000);
+    qz::test::Run r{0, 0, STATE_BUDGET_SPENT};
+    int64_t executed = 0;
+    while (r.state == STATE_BUDGET_SPENT) {
+      r = p.Execute(r.offset, budget);
+      executed += r.executed;
+    }
+    EXPECT_EQ(r.offset, 13) << budget;
+    EXPECT_EQ(executed, 1001) << budget;
+    EXPECT_EQ(p.Int(2), 500500) << budget;
+  }
+}
+
+// s = f(i) for i up to i1, where f(x) = x + 1: five counted opcodes a round,
+// the CALL fused with the callee's POP_VARS once decoded.
+std::vector<int32_t> CallLoop() {
+  return Flatten({OP_CALL, 1, 1, I(0), 17,   //  0
+                  OP_POP_VARS, 1, I(2),      //  6
+                  OP_NEXT, I(0), I(1), 0,    // 10
+                  kHostEnd,                  // 16
+                  OP_POP_VARS, 1, I(3),      // 17: f
+                  OP_ADD_INT, 3, 5, 4,       // 21
+                  OP_RETURN_VALUES, I(4)});  // 25
+}
+
+// The fused pairs count as two opcodes: a budget that ends between them
+// stops between them.
+TEST(DecodedForm, FusedPairsStopBetweenTheirHalves) {
+  Program fused(CallLoop());
+  fused.SetInt(1, 100);
+  fused.SetInt(5, 1);
+  auto r = fused.Execute(0, 5 * 30 + 2);  // thirty rounds, then the fused pair
+  EXPECT_EQ(r.offset, 21);
+  EXPECT_EQ(r.executed, 152);
+  EXPECT_EQ(fused.Int(3), 30);
+  EXPECT_EQ(fused.StackSize(), 2);
+
+  Program split(CallLoop());
+  split.SetInt(1, 100);
+  split.SetInt(5, 1);
+  r = split.Execute(0, 5 * 30 + 1);  // the budget ends after the CALL
+  EXPECT_EQ(r.offset, 17);
+  EXPECT_EQ(r.executed, 151);
+  EXPECT_EQ(split.StackSize(), 3);
+  EXPECT_EQ(split.Execute(17, 1).offset, 21);
+  EXPECT_EQ(split.Int(3), 30);
+
+  // i3 = (i0 < i1), jump when it is 0, else INC i2; five counted a round.
+  Program compare({OP_CMP_LT, I(3), I(0), I(1),  //  0
+                   OP_JUMP_ZERO_A, I(3), 14,     //  7
+                   OP_INC, I(2),                 // 11
+                   OP_INC, I(0),                 // 14
+                   OP_GOTO, 0});                 // 17
+  compare.SetInt(1, 100);
+  r = compare.Execute(0, 5 * 30 + 1);  // thirty rounds, then a comparison alone
+  EXPECT_EQ(r.offset, 7);
+  EXPECT_EQ(r.executed, 151);
+  EXPECT_EQ(compare.Int(2), 30);
+  EXPECT_EQ(compare.Int(3), 1);
+}
+
+// Without room for a whole frame the CALL drops as the plain one does: the
+// argument is not pushed and the callee's POP_VARS finds the result count on
+// top, storing nothing.
+TEST(DecodedForm, FusedCallOnAFullStackDropsAsPlain) {
+  Program p({OP_CALL, 1, 1, I(0), 13,  //  0
+             OP_NEXT, I(0), I(1), 0,   //  6
+             kHostEnd,                 // 12
+             OP_POP_VARS, 1, I(2),     // 13
+             OP_GOTO, 6},              // 17
+            8, 8, 4);
+  p.SetInt(1, 30);
+  p.SetInt(2, -1);
+  const auto r = p.Execute(0, 1000);
+  EXPECT_EQ(r.offset, 12);
+  EXPECT_EQ(p.StackSize(), 4);
+  EXPECT_EQ(p.Int(2), 0);  // only the first round's argument arrived
+}
+
+}  // namespace
+}  // namespace qz::test
