@@ -424,6 +424,25 @@ const Case kCases[] = {
                             [](QzDevice3D* d) { d->vtbl->Release(d); }),
     MakesObject<QzMouseDevice>("QzMouse_CreateSoftware", QzMouse_CreateSoftware,
                                [](QzMouseDevice* m) { m->vtbl->Release(m); }),
+    {"QzWin_Create",
+     [](Attempt& a) {
+       int32_t hwnd = -1;
+       a.Call([&] { hwnd = QzWin_Create("a title longer than a short string", 0, 0, 64, 48); });
+       EXPECT_EQ(hwnd == 0, a.Failed());
+       QzWin_Destroy(hwnd);
+     }},
+    {"QzWin_SetWindowTextA",
+     [](Attempt& a) {
+       const int32_t hwnd = QzWin_Create("the first title of the window", 0, 0, 64, 48);
+       int32_t set = -1;
+       a.Call([&] { set = QzWin_SetWindowTextA(hwnd, "a second title, longer than the first"); });
+       EXPECT_EQ(set == 0, a.Failed());
+       char title[80] = {};
+       QzWin_GetWindowTextA(hwnd, title, sizeof title);
+       EXPECT_STREQ(title, a.Failed() ? "the first title of the window"
+                                      : "a second title, longer than the first");
+       QzWin_Destroy(hwnd);
+     }},
     MakesSurface("QzDisplay_CreateScreen",
                  [](QzDisplay* d, QzSurface** s) { return QzDisplay_CreateScreen(d, 64, 48, s); }),
     MakesSurface("CreateSurface",

@@ -11,7 +11,11 @@ namespace {
 
 FakeSurface* Fake(QzSurface* s) { return reinterpret_cast<FakeSurface*>(s); }
 
-std::string Id(const QzSurface* s) { return s ? "#" + std::to_string(reinterpret_cast<const FakeSurface*>(s)->id) : "#-"; }
+std::string Id(const QzSurface* s) {
+  if (!s) return "#-";
+  std::string id = "#";
+  return id.append(std::to_string(reinterpret_cast<const FakeSurface*>(s)->id));
+}
 
 std::string RectText(const QzRect* r) {
   if (!r) return "[all]";

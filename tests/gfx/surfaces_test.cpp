@@ -106,6 +106,18 @@ TEST_F(Surfaces, LockingAnFxBufferAndItsBankChecks) {
   EXPECT_EQ(QZ_LockSurface(image), 0);
 }
 
+// A screen whose format word asks for wider pixels than its surface holds
+// would let drawing run past each row: it is not locked.
+TEST_F(Surfaces, PixelsNarrowerThanTheFormatCodeAreNotLocked) {
+  const int32_t screen = SoftwareScreen(1, 16, 8);
+  Screen(screen)->lock.format = 4;
+  EXPECT_EQ(QZ_LockSurface(screen), 0);
+  EXPECT_EQ(Screen(screen)->lock.locked, 0);
+  Screen(screen)->lock.format = 2;
+  EXPECT_EQ(QZ_LockSurface(screen), 1);
+  EXPECT_EQ(QZ_UnLockSurface(screen), 1);
+}
+
 TEST_F(Surfaces, PointerAndPitchLockOnlyForTheirCall) {
   const int32_t screen = world.MakeScreen(32, 16);
   const int32_t image = QZ_ImageCreate(screen, 8, 4, 32, QZ_IMAGE_VIDEO);
