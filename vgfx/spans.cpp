@@ -19,34 +19,42 @@ struct Span {
 constexpr size_t kMaxSpans = size_t(1) << 20;
 constexpr size_t kFirstCapacity = 256;
 
-Span* g_spans = nullptr;
-size_t g_count = 0, g_capacity = 0;
-bool g_dropped = false;  // this figure's record is lost: add nothing more to it
+// Freed when the library is unloaded, which a host may do while it runs.
+struct ShapeRecord {
+  Span* spans = nullptr;
+  size_t count = 0, capacity = 0;
+  bool dropped = false;  // this figure's record is lost: add nothing more to it
 
-bool Grow() {
-  if (g_capacity == kMaxSpans) return false;
-  const size_t capacity = g_capacity == 0 ? kFirstCapacity : std::min(2 * g_capacity, kMaxSpans);
-  void* grown = std::realloc(g_spans, capacity * sizeof(Span));
-  if (grown == nullptr) return false;
-  g_spans = static_cast<Span*>(grown);
-  g_capacity = capacity;
-  return true;
-}
+  ~ShapeRecord() { std::free(spans); }
+
+  bool Grow() {
+    if (capacity == kMaxSpans) return false;
+    const size_t grown = capacity == 0 ? kFirstCapacity : std::min(2 * capacity, kMaxSpans);
+    void* more = std::realloc(spans, grown * sizeof(Span));
+    if (more == nullptr) return false;
+    spans = static_cast<Span*>(more);
+    capacity = grown;
+    return true;
+  }
+};
+
+ShapeRecord g_shape;
 }  // namespace
 
 void BeginShape() {
-  g_count = 0;
-  g_dropped = false;
+  g_shape.count = 0;
+  g_shape.dropped = false;
 }
 
 void RecordSpan(int64_t y, int64_t x0, int64_t x1) {
-  if (g_dropped) return;
-  if (g_count == g_capacity && !Grow()) {
-    g_dropped = true;
-    g_count = 0;
+  ShapeRecord& r = g_shape;
+  if (r.dropped) return;
+  if (r.count == r.capacity && !r.Grow()) {
+    r.dropped = true;
+    r.count = 0;
     return;
   }
-  g_spans[g_count++] = {int32_t(y), int32_t(x0), int32_t(x1)};
+  r.spans[r.count++] = {int32_t(y), int32_t(x0), int32_t(x1)};
 }
 
 }  // namespace qz::vgfx
@@ -57,8 +65,8 @@ extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, in
                                                       int32_t mode) {
   int32_t count = 0;
   WithSpans(uint32_t(colour), InkOf(mode), false, [&](auto&& span) {
-    for (size_t k = 0; k < g_count; ++k) {
-      const Span& s = g_spans[k];
+    for (size_t k = 0; k < g_shape.count; ++k) {
+      const Span& s = g_shape.spans[k];
       count += span(int64_t(s.y) + dy, int64_t(s.x0) + dx, int64_t(s.x1) + dx);
     }
   });
