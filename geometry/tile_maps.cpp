@@ -51,6 +51,13 @@ QZ_API int32_t QZ_MapCreate(int32_t, int32_t levels) {
   const int32_t map = VM_TypedAlloc(sizeof(MapRecord), BANK_MAP, 0);
   if (map <= 0 || !Map(map)) return map;
   const int32_t table = AllocCells(int64_t{levels} + 1, 1);
+  // A table whose storage cannot be had (a size out of reach makes none, 0)
+  // would leave no map: both go, and no bank is named.
+  if (table != 0 && !VM_BankPtr(table)) {
+    VM_Free(table);
+    VM_Free(map);
+    return 0;
+  }
   MapRecord* record = Map(map);
   record->levelCount = levels;
   record->levelTableBank = table;
@@ -81,6 +88,12 @@ QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int3
   const int32_t bank = VM_TypedAlloc(sizeof(MapLevelRecord), BANK_MAP_LEVEL, 0);
   if (bank <= 0 || !Level(bank)) return 0;
   const int32_t tiles = AllocCells(int64_t{width} + 1, int64_t{height} + 1);
+  // A level whose cells cannot be had is not made; the slot stays empty.
+  if (tiles != 0 && !VM_BankPtr(tiles)) {
+    VM_Free(tiles);
+    VM_Free(bank);
+    return 0;
+  }
   MapLevelRecord* record = Level(bank);
   record->levelStatus = 1;
   record->width = width;

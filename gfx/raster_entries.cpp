@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace qz::gfx {
@@ -17,20 +19,24 @@ const int32_t kRasterEntryCount = std::size(kRasterEntryNames);
 namespace {
 
 // Looks an entry up by the ELF form of its decorated name; null when the
-// library has no such entry or there is no library.
+// library has no such entry or there is no library. The name is put
+// together on the stack: start-up allocates nothing here that could fail.
 template <typename Entry>
 Entry Lookup(void* library, std::string_view decorated, int32_t& found) {
   if (!library) return nullptr;
-  auto entry = reinterpret_cast<Entry>(dlsym(library, ElfEntryName(decorated).c_str()));
+  char name[64] = {};
+  const std::string_view elf = ElfEntryName(decorated);
+  std::memcpy(name, elf.data(), std::min(elf.size(), sizeof name - 1));
+  auto entry = reinterpret_cast<Entry>(dlsym(library, name));
   found += entry != nullptr;
   return entry;
 }
 
 }  // namespace
 
-std::string ElfEntryName(std::string_view decorated) {
+std::string_view ElfEntryName(std::string_view decorated) {
   if (decorated.starts_with('_')) decorated.remove_prefix(1);
-  return std::string(decorated.substr(0, decorated.rfind('@')));
+  return decorated.substr(0, decorated.rfind('@'));
 }
 
 int32_t ResolveRasterEntries(void* library) {

@@ -6,7 +6,6 @@
 #define QZ_GFX_RASTER_ENTRIES_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "qz_vgfx.h"
@@ -70,8 +69,9 @@ extern const std::string_view kRasterEntryNames[];
 extern const int32_t kRasterEntryCount;
 
 // The name an entry has in an ELF library: the decorated name without its
-// leading underscore and "@bytes" suffix ("_VGFX_Box@24" -> "VGFX_Box").
-std::string ElfEntryName(std::string_view decorated);
+// leading underscore and "@bytes" suffix ("_VGFX_Box@24" -> "VGFX_Box"), a
+// view into decorated.
+std::string_view ElfEntryName(std::string_view decorated);
 
 // Resolves every entry from a library handle, a missing one to null (a null
 // handle clears them all); returns how many were found.

@@ -5,7 +5,8 @@
 
 #include <dlfcn.h>
 
-#include <string>
+#include <climits>
+#include <cstring>
 
 #include "gfx/raster_entries.h"
 
@@ -35,20 +36,25 @@ LoadResult Load(const char* file) {
 }
 
 // The raster library's path in the folder of the object that holds this
-// code; empty when that folder is not known.
-std::string BesideThisLibrary() {
+// code, put together in path (start-up allocates nothing here that could
+// fail); false when that folder is not known.
+bool BesideThisLibrary(char (&path)[PATH_MAX]) {
   Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&RasterLoad), &info) || !info.dli_fname) return {};
-  const std::string self = info.dli_fname;
-  const size_t slash = self.rfind('/');
-  return slash == std::string::npos ? std::string() : self.substr(0, slash + 1) + kRasterFile;
+  if (!dladdr(reinterpret_cast<void*>(&RasterLoad), &info) || !info.dli_fname) return false;
+  const char* slash = std::strrchr(info.dli_fname, '/');
+  if (!slash) return false;
+  const size_t folder = size_t(slash - info.dli_fname) + 1;
+  if (folder + sizeof kRasterFile > sizeof path) return false;
+  std::memcpy(path, info.dli_fname, folder);
+  std::memcpy(path + folder, kRasterFile, sizeof kRasterFile);
+  return true;
 }
 
 }  // namespace
 
 int32_t RasterLoad() {
-  const std::string beside = BesideThisLibrary();
-  LoadResult result = beside.empty() ? LoadResult::kAbsent : Load(beside.c_str());
+  char beside[PATH_MAX];
+  LoadResult result = BesideThisLibrary(beside) ? Load(beside) : LoadResult::kAbsent;
   if (result == LoadResult::kAbsent) result = Load(kRasterFile);
   return result == LoadResult::kLoaded ? 1 : 0;
 }

@@ -94,7 +94,16 @@ QZ_API void LinkList_SetNextLink(LinkList* list, int32_t item, int32_t other);
 /* Makes the item the head of the free list (-1: empty). */
 QZ_API void LinkList_SetFreeListPointer(LinkList* list, int32_t item);
 
-/* ---- Bank table and library lifecycle ---- */
+/* ---- Library start-up and shut-down (library/) ---- */
+
+/* Starts the library with a table of slots (fewer than 1 count as 1),
+   releasing a table left by an earlier start-up; returns 1 when the raster
+   library was loaded, 0 when it was not (the banks work either way). */
+QZ_API int32_t VM_OpenMemoryManager(int32_t slots);
+/* Unloads the raster library and releases the bank table (not the banks' storage). */
+QZ_API void VM_CloseMemoryManager(void);
+
+/* ---- Bank table (memory/) ---- */
 
 /* Bank type codes. */
 enum {
@@ -108,12 +117,6 @@ enum {
   BANK_MAP_LEVEL = 14
 };
 
-/* Starts the library with a table of slots (fewer than 1 count as 1),
-   releasing a table left by an earlier start-up; returns 1 when the raster
-   library was loaded, 0 when it was not (the banks work either way). */
-QZ_API int32_t VM_OpenMemoryManager(int32_t slots);
-/* Unloads the raster library and releases the bank table (not the banks' storage). */
-QZ_API void VM_CloseMemoryManager(void);
 /* The number of slots in the bank table. */
 QZ_API int32_t VM_MMCacheSize(void);
 /* Makes a zero-filled bank; returns its number, or -1 before start-up or

@@ -1,5 +1,8 @@
 /* The platform services the QZ library runs on: a window service, software
-   display objects (surfaces, a display, a 3D device) and a mouse device.
+   display objects (surfaces, a display, a 3D device), a mouse device and a
+   keyboard. Headless by default; a host may choose the SDL2 back end, which
+   makes the windows real, feeds mice and keyboards from their events and
+   shows surfaces in them (see "Back ends").
    Display and input objects are C structs whose first member points to a
    table of operations, so a host, the software display and a test's fake
    are interchangeable. Result codes: 0 success, negative failure. The software
@@ -122,6 +125,13 @@ typedef struct QzMouseDeviceVtbl {
 } QzMouseDeviceVtbl;
 struct QzMouseDevice { const QzMouseDeviceVtbl* vtbl; };
 
+typedef struct QzKeyboardDevice QzKeyboardDevice; /* key states by scan code */
+typedef struct QzKeyboardDeviceVtbl {
+  uint32_t (*Release)(QzKeyboardDevice* self);
+  int32_t (*GetDeviceState)(QzKeyboardDevice* self, uint32_t size, void* state); /* 256 bytes, 0x80 = down */
+} QzKeyboardDeviceVtbl;
+struct QzKeyboardDevice { const QzKeyboardDeviceVtbl* vtbl; };
+
 /* ---- Window service ---- */
 
 typedef struct QzWindowPlacement {       /* 44 bytes */
@@ -151,12 +161,13 @@ QZ_API int32_t QzWin_GetWindowTextA(int32_t hwnd, char* text, int32_t max);
 QZ_API int32_t QzWin_SetWindowTextA(int32_t hwnd, const char* text);
 /* -6: the instance handle of the window's module; 0 for other indices or no window. */
 QZ_API int32_t QzWin_GetWindowLongA(int32_t hwnd, int32_t index);
-/* Sets the full-screen client area that GetSystemMetrics 16 and 17 report. */
+/* Sets the full-screen client area that GetSystemMetrics 16 and 17 report
+   headless (1024 x 738 at start); the SDL back end reports the display's usable area. */
 QZ_API void QzWin_SetScreenArea(int32_t cx, int32_t cy);
 
 /* ---- Software display (for hosts) ---- */
 
-/* Format codes of the software display: 1 16-bit 5-6-5, 2 16-bit 5-5-5, 3 24-bit, 4 32-bit. */
+/* Format codes of the software display: VGFX_FORMAT_RGB565 to VGFX_FORMAT_XRGB8888 of qz_vgfx.h. */
 /* Fills the pixel format of a format code; QZ_OK, or QZ_ERR_INVALID_PARAMS for another code. */
 QZ_API int32_t QzPixelFormat_FromCode(int32_t formatCode, QzPixelFormat* out);
 /* Makes a software display whose surfaces default to a format code; null for another code. */
@@ -168,9 +179,30 @@ QZ_API QzDevice3D* QzDevice3D_CreateSoftware(void);
 /* Writes a software surface to an 8-bit RGB PNG file; QZ_OK or a failure code. */
 QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path);
 
+/* ---- Software screens (for hosts) ----
+   A screen is a bank of type 8 that the host makes and fills (ScreenRecord,
+   qz_gfx.h). On the software display:
+     int32_t screen = VM_TypedAlloc(sizeof(ScreenRecord), QZ_BANK_SCREEN, 0);
+     QzScreen_InitSoftware((ScreenRecord*)VM_BankPtr(screen), 4, 640, 480);
+     ... draw, QzSurface_WritePng(record->surface, "frame.png") ...
+     QzScreen_Release((ScreenRecord*)VM_BankPtr(screen)); VM_Free(screen); */
+
+struct ScreenRecord;
+/* Fills a screen record with a new software display, its screen surface of
+   width x height in a format code (1 to 4) and a 3D device: the size (depth
+   16, 24 or 32), the whole screen as viewport, unlocked with the format
+   code, renderTo 1. Host bytes are left alone. QZ_OK, or a failure code with
+   the record unchanged. */
+QZ_API int32_t QzScreen_InitSoftware(struct ScreenRecord* record, int32_t formatCode, int32_t width,
+                                     int32_t height);
+/* Releases the objects a record names (display, surface, 3D device) and
+   clears those fields; images made on the screen must be deleted first. */
+QZ_API void QzScreen_Release(struct ScreenRecord* record);
+
 /* ---- Software mouse (for hosts) ---- */
 
-/* Makes a mouse device, not yet acquired. */
+/* Makes a mouse device, not yet acquired. On the SDL back end the window
+   events pumped by QzWin_PumpEvents feed it too. */
 QZ_API QzMouseDevice* QzMouse_CreateSoftware(void);
 /* Adds relative movement that the next state read reports. */
 QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t dz);
@@ -178,6 +210,98 @@ QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t d
 QZ_API void QzMouse_SetButtons(QzMouseDevice* mouse, uint32_t buttons);
 /* Makes the device lose its input, as when another program takes it. */
 QZ_API void QzMouse_LoseInput(QzMouseDevice* mouse);
+
+/* ---- Keyboard (for hosts) ---- */
+
+/* Scan codes: the index of a key in a keyboard state (the set-1 codes of PC keyboards). */
+typedef enum QzScanCode {
+  QZ_KEY_ESCAPE = 0x01, QZ_KEY_1 = 0x02, QZ_KEY_2 = 0x03, QZ_KEY_3 = 0x04, QZ_KEY_4 = 0x05,
+  QZ_KEY_5 = 0x06, QZ_KEY_6 = 0x07, QZ_KEY_7 = 0x08, QZ_KEY_8 = 0x09, QZ_KEY_9 = 0x0A,
+  QZ_KEY_0 = 0x0B, QZ_KEY_MINUS = 0x0C, QZ_KEY_EQUALS = 0x0D, QZ_KEY_BACKSPACE = 0x0E,
+  QZ_KEY_TAB = 0x0F, QZ_KEY_Q = 0x10, QZ_KEY_W = 0x11, QZ_KEY_E = 0x12, QZ_KEY_R = 0x13,
+  QZ_KEY_T = 0x14, QZ_KEY_Y = 0x15, QZ_KEY_U = 0x16, QZ_KEY_I = 0x17, QZ_KEY_O = 0x18,
+  QZ_KEY_P = 0x19, QZ_KEY_LEFTBRACKET = 0x1A, QZ_KEY_RIGHTBRACKET = 0x1B, QZ_KEY_RETURN = 0x1C,
+  QZ_KEY_LCTRL = 0x1D, QZ_KEY_A = 0x1E, QZ_KEY_S = 0x1F, QZ_KEY_D = 0x20, QZ_KEY_F = 0x21,
+  QZ_KEY_G = 0x22, QZ_KEY_H = 0x23, QZ_KEY_J = 0x24, QZ_KEY_K = 0x25, QZ_KEY_L = 0x26,
+  QZ_KEY_SEMICOLON = 0x27, QZ_KEY_APOSTROPHE = 0x28, QZ_KEY_GRAVE = 0x29, QZ_KEY_LSHIFT = 0x2A,
+  QZ_KEY_BACKSLASH = 0x2B, QZ_KEY_Z = 0x2C, QZ_KEY_X = 0x2D, QZ_KEY_C = 0x2E, QZ_KEY_V = 0x2F,
+  QZ_KEY_B = 0x30, QZ_KEY_N = 0x31, QZ_KEY_M = 0x32, QZ_KEY_COMMA = 0x33, QZ_KEY_PERIOD = 0x34,
+  QZ_KEY_SLASH = 0x35, QZ_KEY_RSHIFT = 0x36, QZ_KEY_KP_MULTIPLY = 0x37, QZ_KEY_LALT = 0x38,
+  QZ_KEY_SPACE = 0x39, QZ_KEY_CAPSLOCK = 0x3A, QZ_KEY_F1 = 0x3B, QZ_KEY_F2 = 0x3C,
+  QZ_KEY_F3 = 0x3D, QZ_KEY_F4 = 0x3E, QZ_KEY_F5 = 0x3F, QZ_KEY_F6 = 0x40, QZ_KEY_F7 = 0x41,
+  QZ_KEY_F8 = 0x42, QZ_KEY_F9 = 0x43, QZ_KEY_F10 = 0x44, QZ_KEY_NUMLOCK = 0x45,
+  QZ_KEY_SCROLLLOCK = 0x46, QZ_KEY_KP_7 = 0x47, QZ_KEY_KP_8 = 0x48, QZ_KEY_KP_9 = 0x49,
+  QZ_KEY_KP_MINUS = 0x4A, QZ_KEY_KP_4 = 0x4B, QZ_KEY_KP_5 = 0x4C, QZ_KEY_KP_6 = 0x4D,
+  QZ_KEY_KP_PLUS = 0x4E, QZ_KEY_KP_1 = 0x4F, QZ_KEY_KP_2 = 0x50, QZ_KEY_KP_3 = 0x51,
+  QZ_KEY_KP_0 = 0x52, QZ_KEY_KP_PERIOD = 0x53, QZ_KEY_F11 = 0x57, QZ_KEY_F12 = 0x58,
+  QZ_KEY_KP_ENTER = 0x9C, QZ_KEY_RCTRL = 0x9D, QZ_KEY_KP_DIVIDE = 0xB5,
+  QZ_KEY_PRINTSCREEN = 0xB7, QZ_KEY_RALT = 0xB8, QZ_KEY_PAUSE = 0xC5, QZ_KEY_HOME = 0xC7,
+  QZ_KEY_UP = 0xC8, QZ_KEY_PAGEUP = 0xC9, QZ_KEY_LEFT = 0xCB, QZ_KEY_RIGHT = 0xCD,
+  QZ_KEY_END = 0xCF, QZ_KEY_DOWN = 0xD0, QZ_KEY_PAGEDOWN = 0xD1, QZ_KEY_INSERT = 0xD2,
+  QZ_KEY_DELETE = 0xD3, QZ_KEY_LGUI = 0xDB, QZ_KEY_RGUI = 0xDC, QZ_KEY_APPLICATION = 0xDD
+} QzScanCode;
+
+#define QZ_KEY_COUNT   256   /* bytes of a keyboard state */
+#define QZ_KEY_DOWN_BIT 0x80 /* a state byte with this bit set: the key is down */
+
+/* Makes a keyboard with every key up. On the SDL back end the window events
+   pumped by QzWin_PumpEvents feed it too. */
+QZ_API QzKeyboardDevice* QzKeyboard_CreateSoftware(void);
+/* Sets one key of a keyboard made here up (0) or down (nonzero); other scan codes are ignored. */
+QZ_API void QzKeyboard_SetKey(QzKeyboardDevice* keyboard, int32_t scanCode, int32_t down);
+/* Chooses the keyboard the library reads (any implementation; null for none,
+   the default). A keyboard made here stops being chosen when it is released;
+   a host's own must be unchosen before it goes. */
+QZ_API void QzKeyboard_SetCurrent(QzKeyboardDevice* keyboard);
+/* The chosen keyboard, or null. */
+QZ_API QzKeyboardDevice* QzKeyboard_GetCurrent(void);
+
+/* ---- Back ends (for hosts) ---- */
+
+/* Who stands behind the window service, the mice and keyboards made here, and presenting. */
+typedef enum QzBackEnd {
+  QZ_BACKEND_HEADLESS = 0, /* windows are records; input comes only from the host */
+  QZ_BACKEND_SDL = 1       /* SDL2 windows on the display; their events feed input */
+} QzBackEnd;
+
+/* Chooses the back end of windows made from now on; windows made before keep
+   theirs. QZ_OK, or QZ_ERR_UNSUPPORTED when the SDL back end was not built or
+   no display could be opened (the choice is then unchanged). Headless is the
+   default. */
+QZ_API int32_t QzPlatform_SetBackEnd(int32_t backEnd);
+/* The back end windows are made on now. */
+QZ_API int32_t QzPlatform_GetBackEnd(void);
+
+/* ---- Windows (for hosts) ----
+
+   A host's frame, on either back end:
+     hwnd = QzWin_Create("Game", x, y, width, height);   outer size, as for QzWin_SetWindowPos
+     each frame: QzWin_PumpEvents(hwnd, &record->closeRequests);
+                 ... run the game, draw into the screen surface ...
+                 QzWin_Present(hwnd, screen);
+     QzWin_Destroy(hwnd); */
+
+/* Handles the window system's pending events; call once a frame. Mice and
+   keyboards made here get their movement, buttons and keys, and each window
+   counts its close requests. Then the requests of hwnd not yet handed out are
+   added to *closeRequests (a WindowRecord's closeRequests; null to drop them),
+   and their number is returned. Headless, only QzWin_PostClose makes requests. */
+QZ_API int32_t QzWin_PumpEvents(int32_t hwnd, int32_t* closeRequests);
+/* Counts one close request for a window, as its close button does; unknown handles are ignored. */
+QZ_API void QzWin_PostClose(int32_t hwnd);
+/* Shows a software surface (any format) in a window's client area, scaled to
+   it when their sizes differ. QZ_OK; QZ_ERR_INVALID_PARAMS for no window;
+   QZ_ERR_INVALID_OBJECT for a surface not made here; a lock failure (a locked
+   surface) is passed on. Headless, the checks alone (write frames with
+   QzSurface_WritePng). */
+QZ_API int32_t QzWin_Present(int32_t hwnd, QzSurface* surface);
+/* The width and height of a window's client area: the outer size less the
+   frame that the window manager draws (none headless); QZ_OK or QZ_ERR_INVALID_PARAMS. */
+QZ_API int32_t QzWin_GetClientSize(int32_t hwnd, int32_t* width, int32_t* height);
+/* The SDL_Window* of a window on the SDL back end; null headless or for no window. */
+QZ_API void* QzWin_GetNativeWindow(int32_t hwnd);
+/* The width and height of a software surface; QZ_OK or QZ_ERR_INVALID_OBJECT. */
+QZ_API int32_t QzSurface_GetSize(QzSurface* surface, int32_t* width, int32_t* height);
 
 QZ_END_DECLS
 

@@ -47,7 +47,8 @@ QZ_API int32_t VM_CopyStrToStr(int32_t destination, int32_t source);
 
 /* Reads an integer: decimal (wrapping), $hexadecimal or %binary. */
 QZ_API int32_t VM_StrValL(int32_t source);
-/* Reads a float (decimal with e/E/d/D exponent, $hex or %binary), rounded once. */
+/* Reads a float (decimal with e/E/d/D exponent, $hex or %binary), rounded once; 0 when a
+   numeral too long for the stack finds no memory to be read in. */
 QZ_API float VM_StrValF(int32_t source);
 /* Writes an integer as decimal text; returns the length. */
 QZ_API int32_t VM_StrStringL(int32_t destination, int32_t value);
@@ -177,7 +178,8 @@ QZ_ILP32_LAYOUT(offsetof(StringCacheEntry, buffer) == 4);
 
 /* Makes a block of count + 1 free entries (a negative count counts as 0). */
 QZ_API StringCacheEntry* Create_VM_StringCache(int32_t count);
-/* Marks an entry in use and gives it a 128-byte buffer; returns the entry. */
+/* Marks an entry in use and gives it a 128-byte buffer; returns the entry,
+   or null (the entry left free) when the buffer cannot be had. */
 QZ_API StringCacheEntry* StringCache_AllocString(StringCacheEntry* entry, int32_t ignored);
 /* Releases entry index's buffer and clears it when it is in use. */
 QZ_API void StringCache_FreeString(StringCacheEntry* cache, int32_t index);

@@ -3,11 +3,9 @@
 
    Buffers. Drawing goes to the destination buffer; blits and textured figures
    read the source buffer; BlitFX may read the blend buffer. Each is a pixel
-   pointer, a pitch in bytes (from one row to the next) and a format code:
-     1  16-bit 5-6-5      2  16-bit 5-5-5 (bit 15 unused)
-     3  24-bit, bytes blue, green, red
-     4, 5  32-bit, 0x00RRGGBB (the top byte is ignored on read, written 0)
-   Any other code draws nothing and reads 0. A null pointer draws nothing.
+   pointer, a pitch in bytes (from one row to the next) and a format code
+   (VGFX_FORMAT_*). Any other code draws nothing and reads 0. A null pointer
+   draws nothing.
 
    Colours in and out are 0xRRGGBB (bits 24-31 ignored). A 16-bit format keeps
    each channel's top bits; reading back expands each channel by bit
@@ -22,12 +20,10 @@
    Mode word. Bit 0: a blit skips source pixels equal to the mask colour.
    Bit 1: box, circle and ellipse are filled, otherwise outlined (an outline
    touches no pixel twice, so inks such as xor stay exact). Bits 4-15 (the
-   mode AND 0xFFF0, shifted down by 4) select the ink that combines the new
-   colour s with the pixel d, channel by channel on 8-bit values:
-     0 replace s        1 blend (s + d) / 2    2 add min(s + d, 255)
-     3 subtract max(d - s, 0)                  4 and d & s
-     5 or d | s         6 xor d ^ s            others: replace
-   Mode 1 of a dot is thus a plain write. */
+   mode AND 0xFFF0, shifted down by 4) select the ink (VGFX_INK_*) that
+   combines the new colour s with the pixel d, channel by channel on 8-bit
+   values; numbers without an ink replace. Mode 1 of a dot is thus a plain
+   write. */
 #ifndef QZ_VGFX_H
 #define QZ_VGFX_H
 
@@ -35,18 +31,41 @@
 
 QZ_BEGIN_DECLS
 
-/* Ink numbers (bits 4-15 of a mode word). */
+/* Pixel format codes of a buffer. */
 enum {
-  VGFX_INK_REPLACE = 0x00,
-  VGFX_INK_BLEND = 0x10,
-  VGFX_INK_ADD = 0x20,
-  VGFX_INK_SUBTRACT = 0x30,
-  VGFX_INK_AND = 0x40,
-  VGFX_INK_OR = 0x50,
-  VGFX_INK_XOR = 0x60
+  VGFX_FORMAT_RGB565 = 1,       /* 16-bit 5-6-5 */
+  VGFX_FORMAT_RGB555 = 2,       /* 16-bit 5-5-5, bit 15 unused */
+  VGFX_FORMAT_RGB888 = 3,       /* 24-bit, bytes blue, green, red */
+  VGFX_FORMAT_XRGB8888 = 4,     /* 32-bit 0x00RRGGBB: the top byte is ignored on read, written 0 */
+  VGFX_FORMAT_XRGB8888_HOST = 5 /* the same 32-bit pixels under the code only hosts give */
 };
+
 /* Mode bits of blits and figures. */
 enum { VGFX_MODE_MASKED = 0x1, VGFX_MODE_FILLED = 0x2 };
+
+/* Ink numbers (bits 4-15 of a mode word). */
+enum {
+  VGFX_INK_REPLACE = 0x00,  /* s */
+  VGFX_INK_BLEND = 0x10,    /* (s + d) / 2 */
+  VGFX_INK_ADD = 0x20,      /* min(s + d, 255) */
+  VGFX_INK_SUBTRACT = 0x30, /* max(d - s, 0) */
+  VGFX_INK_AND = 0x40,      /* d & s */
+  VGFX_INK_OR = 0x50,       /* d | s */
+  VGFX_INK_XOR = 0x60       /* d ^ s */
+};
+
+/* Effect numbers of VGFX_BlitFX and VGFX_QuadFX (bits 4-15 of their mode). */
+enum {
+  VGFX_FX_COPY = 0x00,
+  VGFX_FX_ALPHA = 0x10,
+  VGFX_FX_ADD = 0x20,
+  VGFX_FX_SUBTRACT = 0x30,
+  VGFX_FX_TINT = 0x40,
+  VGFX_FX_ALPHA_MAP = 0x50
+};
+
+/* Mirror bits: p3 of VGFX_BlitFX, axes of VGFX_MirrorRect. */
+enum { VGFX_MIRROR_X = 0x1, VGFX_MIRROR_Y = 0x2 };
 
 /* ---- Buffers and viewport ---- */
 
@@ -179,21 +198,24 @@ QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colou
    destination, clipped to the viewport (and the source rectangle to x, y >= 0
    and to the source pitch). mode bit 0 skips source pixels equal to mask (as
    stored in the source format); bits 4-15 give the ink. Formats may differ.
-   Returns 1 when a pixel was touched. */
+   Returns 1 when a pixel was touched; 0, drawing nothing, also when a copy
+   within one buffer cannot have the memory to set its source aside. */
 QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
                          int32_t y, int32_t mask, int32_t mode);
 /* A blit with an effect. mode bit 0 skips source pixels equal to mask; mode
-   bits 4-15 select the effect, with amount = p1 clamped to 0 .. 255:
-     0 copy          1 alpha blend (s * amount + d * (255 - amount)) / 255
-     2 add d + s * amount / 255 (saturating at 255)
-     3 subtract d - s * amount / 255 (saturating at 0)
-     4 tint (s * (255 - amount) + p2 * amount) / 255, p2 a colour
-     5 alpha map: alpha blend whose amount per pixel is the green channel
-       of the blend buffer at the source position (a copy with no blend
-       buffer set)
-     others: copy
-   p3: bit 0 mirrors the source left to right, bit 1 top to bottom. p4 is
-   not used. Divisions round down. */
+   bits 4-15 select the effect (VGFX_FX_*), with amount = p1 clamped to
+   0 .. 255:
+     copy       s
+     alpha      (s * amount + d * (255 - amount)) / 255
+     add        d + s * amount / 255 (saturating at 255)
+     subtract   d - s * amount / 255 (saturating at 0)
+     tint       (s * (255 - amount) + p2 * amount) / 255, p2 a colour
+     alpha map  alpha whose amount per pixel is the green channel of the
+                blend buffer at the source position (a copy with no blend
+                buffer set)
+     others     copy
+   p3: VGFX_MIRROR_X mirrors the source left to right, VGFX_MIRROR_Y top to
+   bottom. p4 is not used. Divisions round down. */
 QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
                            int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
                            int32_t p3, int32_t p4);
@@ -216,8 +238,9 @@ QZ_API void VGFX_FillRect_PhongMap(const int32_t* rect, int32_t cx, int32_t cy, 
    radius and ambient outside (ambient clamped to 0 .. 255). */
 QZ_API void VGFX_FillRect_Light(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius,
                                 int32_t ambient);
-/* axes bit 0 mirrors left to right, bit 1 top to bottom. half 0 flips the
-   whole rectangle; half 1 reflects its first half (left, top) onto the other. */
+/* axes: VGFX_MIRROR_X mirrors left to right, VGFX_MIRROR_Y top to bottom.
+   half 0 flips the whole rectangle; half 1 reflects its first half (left,
+   top) onto the other. */
 QZ_API void VGFX_MirrorRect(const int32_t* rect, int32_t axes, int32_t half);
 
 /* ---- Random numbers ---- */

@@ -1,12 +1,9 @@
-// The bank table: numbered, typed, reference-counted blocks of storage, the
-// slot allocator that hands their numbers out, and the library's start-up and
-// shut-down, which are the table's.
+// The bank table: numbered, typed, reference-counted blocks of storage and the
+// slot allocator that hands their numbers out.
 #include "memory/bank_table.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "gfx/raster_loader.h"
 
 namespace qz::memory {
 
@@ -24,10 +21,6 @@ BankEntry* NewRows(int32_t count) {
   const int64_t bytes = (int64_t{count} + 1) * int64_t{sizeof(BankEntry)};
   if (bytes > INT32_MAX) return nullptr;
   return static_cast<BankEntry*>(QZ_AllocMem(static_cast<int32_t>(bytes)));
-}
-
-void BuildUpperCaseTable() {
-  for (int i = 0; i < 256; ++i) UpperCaseTable[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
 }
 
 // Replaces the table by one of newCount slots holding the same rows, with an
@@ -73,6 +66,30 @@ void Release(int32_t bank, BankEntry* row) {
 
 }  // namespace
 
+void OpenBankTable(int32_t slots) {
+  // A second start-up releases the first table instead of losing it.
+  if (BankTable.allocator || BankTable.rows) CloseBankTable();
+  slots = std::max(slots, 1);
+  BankEntry* rows = NewRows(slots);
+  LinkList* allocator = rows ? LinkList_Create(slots - 1) : nullptr;
+  if (allocator) {
+    BankTable = {rows, slots, allocator};
+    LinkList_AddItem(allocator, 0);  // bank 0 is never handed out
+  } else {
+    QZ_FreeMem(rows);
+  }
+}
+
+void CloseBankTable() {
+  LinkList_Delete(BankTable.allocator);
+  QZ_FreeMem(BankTable.rows);
+  BankTable = {};
+}
+
+void BuildUpperCaseTable() {
+  for (int i = 0; i < 256; ++i) UpperCaseTable[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+}
+
 void SyncSlot(int32_t bank) {
   BankEntry* row = SlotRow(bank);
   if (!row || bank == 0) return;
@@ -89,29 +106,6 @@ void SyncSlot(int32_t bank) {
 using namespace qz::memory;
 
 extern "C" {
-
-QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
-  // A second start-up releases the first table instead of losing it.
-  if (BankTable.allocator || BankTable.rows) VM_CloseMemoryManager();
-  slots = std::max(slots, 1);
-  BankEntry* rows = NewRows(slots);
-  LinkList* allocator = rows ? LinkList_Create(slots - 1) : nullptr;
-  if (allocator) {
-    BankTable = {rows, slots, allocator};
-    LinkList_AddItem(allocator, 0);  // bank 0 is never handed out
-  } else {
-    QZ_FreeMem(rows);
-  }
-  BuildUpperCaseTable();
-  return qz::gfx::RasterLoad();
-}
-
-QZ_API void VM_CloseMemoryManager(void) {
-  qz::gfx::RasterUnload();
-  LinkList_Delete(BankTable.allocator);
-  QZ_FreeMem(BankTable.rows);
-  BankTable = {};
-}
 
 QZ_API int32_t VM_MMCacheSize(void) { return BankTable.slotCount; }
 

@@ -42,6 +42,14 @@ inline BankEntry* BankRow(int32_t bank) {
   return row && row->data ? row : nullptr;
 }
 
+// Makes a table of slots (fewer than 1 count as 1) with slot 0 taken,
+// releasing a table left by an earlier start-up; no table when it cannot be had.
+void OpenBankTable(int32_t slots);
+// Releases the table and its allocator, not the storage of the banks in it.
+void CloseBankTable();
+// Fills UpperCaseTable.
+void BuildUpperCaseTable();
+
 // Makes the allocator agree with slot n's row after its storage moved in or
 // out: taken when it holds storage, free (and the row cleared) when not.
 void SyncSlot(int32_t bank);

@@ -1,16 +1,44 @@
 // Raw memory: the zero-filling allocator behind every non-bank block, and
 // peeks and pokes at absolute addresses. Addresses are trusted as given.
-#include "qz_memory.h"
+#include "memory/raw_memory.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "qz_memory.h"
+
+namespace qz::memory {
+
+namespace {
+
+int64_t g_countdown = 0;  // 0: off
+bool g_failed = false;
+
+}  // namespace
+
+void FailNthAllocation(int64_t nth) {
+  g_countdown = nth > 0 ? nth : 0;
+  g_failed = false;
+}
+
+bool NthAllocationFailed() { return g_failed; }
+
+bool MayAllocate() {
+  if (g_countdown == 0 || --g_countdown > 0) return true;
+  g_failed = true;
+  return false;
+}
+
+}  // namespace qz::memory
+
+using qz::memory::MayAllocate;
+
 extern "C" {
 
 QZ_API void* QZ_AllocMem(int32_t size) {
-  if (size < 0) return nullptr;
+  if (size < 0 || !MayAllocate()) return nullptr;
   // calloc(0) may return null; one byte keeps a zero-size block valid and distinct.
   return std::calloc(size > 0 ? static_cast<size_t>(size) : 1, 1);
 }
@@ -24,7 +52,7 @@ QZ_API int32_t QZ_MemSize(void* block) {
 }
 
 QZ_API void* QZ_ResizeMem(void* block, int32_t size) {
-  if (size < 0) return nullptr;
+  if (size < 0 || !MayAllocate()) return nullptr;
   return std::realloc(block, size > 0 ? static_cast<size_t>(size) : 1);
 }
 

@@ -1,5 +1,5 @@
-// Pixel formats of the software display (the raster library's codes 1 to 4)
-// and a dispatcher that runs a template once per format.
+// Pixel formats of the software display: the raster library's format codes,
+// their pixel format records, and a dispatcher that runs a template per format.
 #ifndef QZ_PLATFORM_PIXEL_FORMAT_H
 #define QZ_PLATFORM_PIXEL_FORMAT_H
 
@@ -8,17 +8,22 @@
 
 namespace qz::platform {
 
-enum class Format : int32_t { Rgb565 = 1, Rgb555 = 2, Rgb888 = 3, Xrgb8888 = 4 };
+// A raster library format code (VGFX_FORMAT_*) that the display offers: the
+// first code of each of the raster library's format types.
+using Format = int32_t;
 
 // Pixels are stored and converted by the raster library's own format traits
 // (pack, unpack, load, store, bytes, keyMask), so that fills and keys made
 // here agree with what the raster library draws and reads, pixel for pixel.
 template <class Fn>
 void WithFormat(Format format, Fn&& fn) {
-  vgfx::WithFormat(static_cast<int32_t>(format), fn);
+  vgfx::WithFormat(format, fn);
 }
 
-inline int BytesPerPixel(Format format) { return vgfx::BytesPerPixel(static_cast<int32_t>(format)); }
+inline int BytesPerPixel(Format format) { return vgfx::BytesPerPixel(format); }
+
+// Whether the display offers the format of a code (code 5 is only ever given by a host).
+bool IsDisplayFormat(int32_t code);
 
 // The format described by a pixel format record, if the display supports it.
 bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out);

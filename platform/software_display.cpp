@@ -45,9 +45,9 @@ using namespace qz::platform;
 extern "C" {
 
 QZ_API QzDisplay* QzDisplay_CreateSoftware(int32_t formatCode) {
-  if (formatCode < 1 || formatCode > 4) return nullptr;
-  auto* d = LiveDisplays::Adopt(
-      new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, Format(formatCode)});
+  if (!IsDisplayFormat(formatCode)) return nullptr;
+  auto* d =
+      LiveDisplays::Adopt(new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, formatCode});
   return d ? &d->base : nullptr;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/software_display.h"
 
-#include <cstdlib>
+#include <new>
 
 namespace qz::platform {
 
@@ -53,7 +53,7 @@ constexpr QzSurfaceVtbl kSurfaceVtbl = {SurfaceRelease, SurfaceLock,    SurfaceU
 }  // namespace
 
 SoftwareSurface::~SoftwareSurface() {
-  std::free(pixels);
+  delete[] pixels;
   LiveDisplays::Release(display);
 }
 
@@ -64,12 +64,14 @@ int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t w
   int64_t pitch = (row + kRowAlign - 1) / kRowAlign * kRowAlign;
   // Compared by division: the product of two large sizes overflows even 64 bits.
   if (pitch > kMaxBytes / height) return QZ_ERR_OUT_OF_MEMORY;
-  auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(pitch * height), 1));
+  // Through operator new, as every allocation of this library, so that a
+  // test replacing it can make any of them fail.
+  auto* pixels = new (std::nothrow) uint8_t[size_t(pitch * height)]();
   if (!pixels) return QZ_ERR_OUT_OF_MEMORY;
   auto* made = new (std::nothrow) SoftwareSurface{
       {&kSurfaceVtbl}, 1, display, format, width, height, int32_t(pitch), pixels, false, false, 0};
   if (!made) {
-    std::free(pixels);
+    delete[] pixels;
     return QZ_ERR_OUT_OF_MEMORY;
   }
   AddRefDisplay(display);  // given back by the destructor, also when tracking fails

@@ -2,6 +2,8 @@
 // source colour keys and conversion between pixel formats.
 #include "platform/software_surface.h"
 
+#include "vgfx/runs.h"
+
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -33,10 +35,22 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  uint32_t pixel = F::Pack(rgb);
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = d.pixels + int64_t(y) * d.pitch + int64_t(r.left) * F::bytes;
-    for (int32_t x = r.left; x < r.right; ++x, p += F::bytes) F::Store(p, pixel);
+  const uint32_t pixel = F::Pack(rgb);
+  uint8_t* row = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
+  for (int32_t y = r.top; y < r.bottom; ++y, row += d.pitch)
+    vgfx::FillRun<F>(row, r.right - r.left, pixel);
+}
+
+// Rows of one format and width go through the raster library's row kernels;
+// the source rows never overlap the destination's (CopyRect snapshots them).
+template <class F>
+void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w,
+                        int64_t h, const uint32_t* key) {
+  if (key) {
+    vgfx::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
+  } else {
+    const size_t bytes = size_t(w) * F::bytes;
+    vgfx::CopyRows(d, dPitch, s, sPitch, bytes, h, vgfx::StreamsSource(int64_t(bytes), h));
   }
 }
 
@@ -47,12 +61,18 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
   int64_t sw = s.right - s.left, sh = s.bottom - s.top;
   int64_t dw = r.right - r.left, dh = r.bottom - r.top;
   constexpr bool kSame = std::is_same_v<S, D>;
+  uint8_t* dFirst = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * D::bytes;
+  if (kSame && sw == dw && sh == dh) {
+    const uint8_t* sFirst = src.base + s.top * src.pitch + s.left * S::bytes;
+    CopySameFormatRows<S>(dFirst, d.pitch, sFirst, src.pitch, dw, dh, key);
+    return;
+  }
   for (int64_t y = 0; y < dh; ++y) {
     int64_t sy = s.top + (2 * y + 1) * sh / (2 * dh);
     const uint8_t* srow = src.base + sy * src.pitch;
-    uint8_t* drow = d.pixels + (r.top + y) * d.pitch + int64_t(r.left) * D::bytes;
-    if (kSame && !key && sw == dw) {
-      std::memcpy(drow, srow + s.left * S::bytes, size_t(dw * S::bytes));
+    uint8_t* drow = dFirst + y * d.pitch;
+    if (kSame && sw == dw) {
+      CopySameFormatRows<S>(drow, d.pitch, srow + s.left * S::bytes, src.pitch, dw, 1, key);
       continue;
     }
     for (int64_t x = 0; x < dw; ++x) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "memory/bank_table.h"
 #include "qz_memory.h"
@@ -106,14 +105,36 @@ int32_t StrAssign(int32_t destination, const char* chars, int32_t n);
 // is below n); null chars when it is not a string or n is out of reach.
 StrRef StrRoomFor(int32_t destination, int64_t n);
 
+// A copy of some bytes in a raw block, released with the holder.
+class HeldBytes {
+ public:
+  HeldBytes() = default;
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+  ~HeldBytes() { QZ_FreeMem(block_); }
+  // Copies count bytes; false when the block cannot be had.
+  bool Hold(const char* from, int32_t count) {
+    block_ = static_cast<char*>(QZ_AllocMem(count));
+    if (!block_) return false;
+    std::memcpy(block_, from, static_cast<size_t>(count));
+    return true;
+  }
+  const char* Data() const { return block_; }
+
+ private:
+  char* block_ = nullptr;
+};
+
 // A source's characters; held aside when the source bank is also the
 // destination about to be rewritten, so the view survives the resize.
 struct SourceText {
-  std::string held;
+  HeldBytes held;
   const char* chars = nullptr;
   int32_t length = 0;
 };
-void ReadSource(int32_t source, int32_t destination, SourceText& out);
+// False when the source had to be held aside and the copy cannot be had:
+// the caller then leaves its destination as it is.
+[[nodiscard]] bool ReadSource(int32_t source, int32_t destination, SourceText& out);
 
 // Byte-set membership for trims and delimiters, read once so that a set bank
 // that is also the destination is not disturbed.

@@ -60,14 +60,15 @@ StrRef StrRoomFor(int32_t destination, int64_t n) {
   return StrGrow(destination, d, d.capacity < n, n + 16, n);
 }
 
-void ReadSource(int32_t source, int32_t destination, SourceText& out) {
+bool ReadSource(int32_t source, int32_t destination, SourceText& out) {
   const StrRef s = StrGet(source);
   out.length = s.length;
   out.chars = s.chars;
   if (source == destination && s.length > 0) {
-    out.held.assign(s.chars, static_cast<size_t>(s.length));
-    out.chars = out.held.data();
+    if (!out.held.Hold(s.chars, s.length)) return false;
+    out.chars = out.held.Data();
   }
+  return true;
 }
 
 ByteSet::ByteSet(int32_t setBank) {
@@ -206,13 +207,12 @@ QZ_API int32_t VM_PeekMemToStr(int32_t bank, const void* source, int32_t count) 
   StrRef s = StrGet(bank);
   if (!s.chars) return 0;
   // Memory inside the string itself would move with the resize.
-  std::string held;
+  HeldBytes held;
   if (PointsInto(source, bank)) {
-    held.assign(static_cast<const char*>(source),
-                std::min<size_t>(count, static_cast<const char*>(VM_BankPtr(bank)) + VM_BankSize(bank) -
-                                            static_cast<const char*>(source)));
-    count = static_cast<int32_t>(held.size());
-    source = held.data();
+    count = static_cast<int32_t>(std::min<int64_t>(
+        count, static_cast<const char*>(VM_BankPtr(bank)) + VM_BankSize(bank) - static_cast<const char*>(source)));
+    if (!held.Hold(static_cast<const char*>(source), count)) return VM_StrLen(bank);
+    source = held.Data();
   }
   s = StrGrow(bank, s, count >= s.capacity, int64_t{count} + 16, count);
   if (!s.chars) return VM_StrLen(bank);

@@ -44,7 +44,10 @@ QZ_API StringCacheEntry* StringCache_AllocString(StringCacheEntry* entry, int32_
     std::memset(entry->buffer, 0, kBufferSize);
     return entry;
   }
+  // Without a buffer the entry stays free and the caller is told so, rather
+  // than handed an entry in use whose buffer is null.
   entry->buffer = QZ_AllocMem(kBufferSize);
+  if (!entry->buffer) return nullptr;
   entry->inUse = 1;
   return entry;
 }

@@ -1,6 +1,7 @@
 // Number and string conversion: reading integers and floats, writing decimal,
 // binary and hexadecimal text, characters and codes.
 #include <algorithm>
+#include <new>
 
 #include "strings/float_text.h"
 #include "strings/str_internal.h"
@@ -101,7 +102,14 @@ QZ_API float VM_StrValF(int32_t source) {
   const char* p = s.chars;
   int32_t n = s.length;
   const Prefixed r = ReadPrefixed(p, n);
-  return r.found ? static_cast<float>(static_cast<int32_t>(r.value)) : ParseDecimalFloat(p, n);
+  if (r.found) return static_cast<float>(static_cast<int32_t>(r.value));
+  // Long numerals are put together in std::string; without memory for one
+  // the text reads as no number.
+  try {
+    return ParseDecimalFloat(p, n);
+  } catch (const std::bad_alloc&) {
+    return 0.0f;
+  }
 }
 
 QZ_API int32_t VM_StrStringL(int32_t destination, int32_t value) {
@@ -111,7 +119,15 @@ QZ_API int32_t VM_StrStringL(int32_t destination, int32_t value) {
 
 QZ_API int32_t VM_StrStringF(int32_t destination, float value) {
   char text[64];
-  return WriteFixed(destination, 64, text, FormatFloat7(value, text));
+  int32_t length;
+  // The digits are worked out in std::string; without memory for them the
+  // destination is left as it is.
+  try {
+    length = FormatFloat7(value, text);
+  } catch (const std::bad_alloc&) {
+    return VM_StrLen(destination);
+  }
+  return WriteFixed(destination, 64, text, length);
 }
 
 QZ_API int32_t VM_StrDigitsL(int32_t destination, int32_t value, int32_t digits) {

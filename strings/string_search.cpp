@@ -1,6 +1,5 @@
 // Search, delimiter search and replace.
 #include <algorithm>
-#include <vector>
 
 #include "strings/str_internal.h"
 
@@ -37,6 +36,9 @@ bool ScreenBlock(const unsigned char* t, ByteTest a, ByteTest b, int32_t pair) {
   return acc != 0;
 }
 
+// FindLinear's answer when its table cannot be had.
+constexpr int32_t kNoTable = -2;
+
 // Knuth-Morris-Pratt from position from: linear whatever the text and
 // pattern, for the inputs on which comparing at each candidate is not.
 int32_t FindLinear(const char* text, int32_t length, const char* pattern, int32_t patternLength,
@@ -45,7 +47,12 @@ int32_t FindLinear(const char* text, int32_t length, const char* pattern, int32_
     const auto u = static_cast<unsigned char>(c);
     return fold ? FoldUpper(u) : u;
   };
-  std::vector<int32_t> border(static_cast<size_t>(patternLength), 0);
+  struct Table {
+    int32_t* border;
+    ~Table() { QZ_FreeMem(border); }
+  } table{patternLength <= INT32_MAX / 4 ? static_cast<int32_t*>(QZ_AllocMem(patternLength * 4)) : nullptr};
+  int32_t* border = table.border;
+  if (!border) return kNoTable;
   for (int32_t i = 1, k = 0; i < patternLength; ++i) {
     while (k > 0 && key(pattern[i]) != key(pattern[k])) k = border[k - 1];
     if (key(pattern[i]) == key(pattern[k])) ++k;
@@ -120,7 +127,11 @@ int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32
     if (!ScreenBlock(t + i, first, second, pair)) continue;
     for (int32_t k = 0; k < kBlock; ++k)
       if (candidate(i + k) && matches(i + k)) return i + k;
-    if (work > 4 * (int64_t{i} - from) + kWorkSlack) return FindLinear(text, length, pattern, patternLength, i, fold);
+    if (work > 4 * (int64_t{i} - from) + kWorkSlack) {
+      const int32_t found = FindLinear(text, length, pattern, patternLength, i, fold);
+      if (found != kNoTable) return found;
+      work = INT64_MIN;  // without memory for the table, on by comparing
+    }
   }
   for (; i <= last; ++i)
     if (candidate(i) && matches(i)) return i;
@@ -182,8 +193,8 @@ QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacemen
   if (p.length == 0 || p.length > length) return VM_CopyStrToStr(destination, source);
   // Source and replacement are read after the destination is rewritten.
   SourceText s, r;
-  ReadSource(source, destination, s);
-  ReadSource(replacement, destination, r);
+  if (!ReadSource(source, destination, s) || !ReadSource(replacement, destination, r))
+    return VM_StrLen(destination);
   const int32_t count = FindAllMatches(s, p, start - 1, mode != 0, firstOnly == 1);
   if (count <= 0) return count == 0 ? VM_CopyStrToStr(destination, source) : VM_StrLen(destination);
   const int64_t n = int64_t{s.length} + int64_t{count} * (r.length - p.length);

@@ -97,8 +97,7 @@ QZ_API void VM_StrTrim(int32_t source, int32_t set, int32_t destination) {
 QZ_API int32_t VM_StrInsert(int32_t source, int32_t text, int32_t count, int32_t destination) {
   if (VM_StrLen(text) == 0) return VM_CopyStrToStr(destination, source);
   SourceText s, t;
-  ReadSource(source, destination, s);
-  ReadSource(text, destination, t);
+  if (!ReadSource(source, destination, s) || !ReadSource(text, destination, t)) return VM_StrLen(destination);
   const int32_t k = std::clamp(count, 0, s.length);
   const int64_t n = int64_t{s.length} + t.length;
   const StrRef d = StrRoomFor(destination, n);
@@ -112,7 +111,7 @@ QZ_API int32_t VM_StrInsert(int32_t source, int32_t text, int32_t count, int32_t
 QZ_API int32_t VM_StrMake(int32_t source, int32_t times, int32_t destination) {
   if (times < 1 || VM_StrLen(source) == 0) return MakeEmpty(destination);
   SourceText s;
-  ReadSource(source, destination, s);
+  if (!ReadSource(source, destination, s)) return VM_StrLen(destination);
   const int64_t n = int64_t{s.length} * times;
   const StrRef d = StrRoomFor(destination, n);
   if (!d.chars) return VM_StrLen(destination);
@@ -131,8 +130,8 @@ QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int
   group = std::max(group, 1);
   if (group >= VM_StrLen(source)) return VM_CopyStrToStr(destination, source);
   SourceText s, sep;
-  ReadSource(source, destination, s);
-  ReadSource(separator, destination, sep);
+  if (!ReadSource(source, destination, s) || !ReadSource(separator, destination, sep))
+    return VM_StrLen(destination);
   const StrRef d = StrRoomFor(destination, int64_t{s.length} + int64_t{sep.length} * (s.length / group + 1));
   if (!d.chars) return VM_StrLen(destination);
   int64_t running = counter;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <new>
 #include <unordered_map>
 
 namespace qz::system {
@@ -70,7 +71,12 @@ int32_t AddChannel(FILE* stream) {
   do {
     table.last = table.last == INT32_MAX ? 1 : table.last + 1;
   } while (table.open.contains(table.last));
-  table.open.emplace(table.last, Channel(stream));
+  try {
+    table.open.emplace(table.last, Channel(stream));
+  } catch (const std::bad_alloc&) {
+    std::fclose(stream);
+    return 0;
+  }
   return table.last;
 }
 

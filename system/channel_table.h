@@ -38,7 +38,8 @@ class Channel {
 // Opens a file with a stdio mode; folders are refused. Null when it cannot be opened.
 FILE* OpenStream(const char* path, const char* mode);
 
-// A new channel on an open stream; returns its handle (never 0).
+// A new channel on an open stream; returns its handle, or 0 (the stream
+// closed) when the table cannot hold another.
 int32_t AddChannel(FILE* stream);
 // The channel a handle names, or null for 0 and numbers that name no open channel.
 Channel* FindChannel(int32_t handle);

@@ -1,10 +1,10 @@
 // Opening and closing file channels, and the position, end and size queries.
+#include "qz_memory.h"
 #include "qz_system.h"
 #include "strings/string_bank.h"
 #include "system/channel_table.h"
 
 #include <cstring>
-#include <string>
 
 using namespace qz::strings;
 
@@ -12,17 +12,30 @@ namespace qz::system {
 
 namespace {
 
-// The file name a string bank holds: its characters up to the first NUL and
-// never past its length. Empty when the bank is not a string.
-std::string FileName(int32_t bank) {
-  const StrChars name = StrView(bank);
-  if (!name.chars) return {};
-  return std::string(name.chars, strnlen(name.chars, static_cast<size_t>(name.length)));
-}
+// The file name a string bank holds, in a raw block of its own: its
+// characters up to the first NUL and never past its length. Null when the
+// bank is not a string or the block cannot be had; either opens no file.
+class FileName {
+ public:
+  explicit FileName(int32_t bank) {
+    const StrChars name = StrView(bank);
+    if (!name.chars) return;
+    const size_t length = strnlen(name.chars, static_cast<size_t>(name.length));
+    text_ = static_cast<char*>(QZ_AllocMem(static_cast<int32_t>(length + 1)));
+    if (text_) std::memcpy(text_, name.chars, length);
+  }
+  FileName(const FileName&) = delete;
+  FileName& operator=(const FileName&) = delete;
+  ~FileName() { QZ_FreeMem(text_); }
+  FILE* Open(const char* mode) const { return text_ ? OpenStream(text_, mode) : nullptr; }
+
+ private:
+  char* text_ = nullptr;
+};
 
 int32_t Open(int32_t name, const char* mode) {
   if (name == 0) return 0;
-  FILE* stream = OpenStream(FileName(name).c_str(), mode);
+  FILE* stream = FileName(name).Open(mode);
   return stream ? AddChannel(stream) : 0;
 }
 
@@ -65,7 +78,7 @@ QZ_API int32_t VM_FileSetPos(int32_t handle, int32_t position) {
 
 QZ_API int32_t VM_FileSize(int32_t name) {
   if (name == 0) return 0;
-  FILE* stream = OpenStream(FileName(name).c_str(), "rb");
+  FILE* stream = FileName(name).Open("rb");
   if (!stream) return 0;
   const int64_t size = Channel(stream).Size();
   std::fclose(stream);
@@ -74,7 +87,7 @@ QZ_API int32_t VM_FileSize(int32_t name) {
 
 QZ_API int32_t VM_FileExist(int32_t name) {
   if (name == 0) return 0;
-  FILE* stream = OpenStream(FileName(name).c_str(), "r");
+  FILE* stream = FileName(name).Open("r");
   if (!stream) return 0;
   std::fclose(stream);
   return 1;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 using namespace qz::strings;
@@ -34,6 +35,34 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+void TempFolder(int32_t string) {
+  std::string folder = Environment("TMPDIR");
+  PutFolder(string, folder.empty() ? "/tmp" : folder);
+}
+
+void ApplicationDataFolder(int32_t string) {
+  // XDG_DATA_HOME counts only as an absolute path; else ~/.local/share.
+  std::string folder = Environment("XDG_DATA_HOME");
+  if (folder.empty() || folder[0] != '/') {
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+      if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
+    }
+    folder = home.empty() ? "" : home + "/.local/share";
+  }
+  PutFolder(string, folder);
+}
+
+// Paths are put together in std::string; without memory for one, the string
+// is left as it is.
+template <class Fn>
+void LeavingStringWithoutMemory(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 }  // namespace qz::system
@@ -51,23 +80,11 @@ QZ_API int32_t VM_CHDIR(const char* path) {
 }
 
 QZ_API void VM_FileTempFolder(int32_t string) {
-  if (string == 0) return;
-  std::string folder = Environment("TMPDIR");
-  PutFolder(string, folder.empty() ? "/tmp" : folder);
+  if (string != 0) LeavingStringWithoutMemory([&] { TempFolder(string); });
 }
 
 QZ_API void VM_FileApplicationDataFolder(int32_t string) {
-  if (string == 0) return;
-  // XDG_DATA_HOME counts only as an absolute path; else ~/.local/share.
-  std::string folder = Environment("XDG_DATA_HOME");
-  if (folder.empty() || folder[0] != '/') {
-    std::string home = Environment("HOME");
-    if (home.empty()) {
-      if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
-    }
-    folder = home.empty() ? "" : home + "/.local/share";
-  }
-  PutFolder(string, folder);
+  if (string != 0) LeavingStringWithoutMemory([&] { ApplicationDataFolder(string); });
 }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 // Blits: plain, masked, with inks and with effects, between any two formats.
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "qz_vgfx.h"
 #include "vgfx/combine.h"
@@ -73,9 +74,11 @@ struct BlitGeometry {
   return sLast > dFirst && dLast > sFirst;
 }
 
+using Scratch = std::unique_ptr<uint8_t[]>;
+
 // When the source overlaps the destination, the source pixels are taken into
-// a scratch copy first.
-Buffer UnaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, BlitGeometry& local) {
+// a scratch copy first; a buffer without pixels when the copy cannot be had.
+Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
   local = g;
   if (!Overlapping(g)) return src;
@@ -83,77 +86,25 @@ Buffer UnaliasedSource(const BlitGeometry& g, std::vector<uint8_t>& scratch, Bli
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
-  scratch.resize(size_t(pitch) * size_t(g.h));
+  scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
+  if (!scratch) return Buffer{};
   for (int64_t y = 0; y < g.h; ++y)
-    std::memcpy(scratch.data() + y * pitch, src.At(sx0, sy0 + y), size_t(pitch));
+    std::memcpy(scratch.get() + y * pitch, src.At(sx0, sy0 + y), size_t(pitch));
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
-  return Buffer{scratch.data(), pitch, src.format};
-}
-
-// h rows of n bytes, two vectors of Bytes per step inline (half the loop's
-// own work per byte of one): short rows (sprites) cost no library call,
-// and with stream (see streamsSource) the source of a large copy is fetched
-// past the caches. The rows must not overlap.
-template <int Bytes>
-[[gnu::always_inline]] inline void CopyRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                                int32_t sPitch, size_t n, int64_t h, bool stream) {
-  using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
-  auto copy = [](uint8_t* to, const uint8_t* from) {
-    Vec v;
-    std::memcpy(&v, from, Bytes);
-    std::memcpy(to, &v, Bytes);
-  };
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    if (n < Bytes) {
-      std::memcpy(d, s, n);
-      continue;
-    }
-    size_t i = 0;
-    for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
-      if (stream) PrefetchStream(s + i);
-      Vec a, b;
-      std::memcpy(&a, s + i, Bytes);
-      std::memcpy(&b, s + i + Bytes, Bytes);
-      std::memcpy(d + i, &a, Bytes);
-      std::memcpy(d + i + Bytes, &b, Bytes);
-    }
-    if (i + Bytes <= n) {
-      copy(d + i, s + i);
-      i += Bytes;
-    }
-    if (i < n) copy(d + n - Bytes, s + n - Bytes);
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void CopyRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch,
-                                          size_t n, int64_t h, bool stream) {
-  CopyRowsWith<32>(d, dPitch, s, sPitch, n, h, stream);
-}
-#endif
-
-void CopyRowsInline(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n, int64_t h,
-                    bool stream) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (HaveAvx2()) {
-    CopyRowsAvx2(d, dPitch, s, sPitch, n, h, stream);
-    return;
-  }
-#endif
-  CopyRowsWith<16>(d, dPitch, s, sPitch, n, h, stream);
+  return Buffer{scratch.get(), pitch, src.format};
 }
 
 // The hot case: same format, no ink, rows copied whole. Short rows and large
 // copies of separate buffers are copied inline; the rest with memmove, in
 // the row order that keeps an overlapping copy intact.
-void CopyRows(const BlitGeometry& g) {
+void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
   const bool stream = StreamsSource(int64_t(bytes), g.h);
   if ((bytes <= 512 || stream) && !Overlapping(g)) {
-    CopyRowsInline(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }
   const bool upward = dst.At(g.dx, g.dy) > src.At(g.sx, g.sy);
@@ -192,17 +143,20 @@ void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
 }
 
 // A blit that is not a plain copy: the source taken apart from the
-// destination first, then each pixel combined.
+// destination first, then each pixel combined. False (nothing drawn) when the
+// source cannot be taken apart.
 template <class WithCombine>
-void CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
-  std::vector<uint8_t> scratch;
+bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
+  Scratch scratch;
   BlitGeometry lg;
   const Buffer src = UnaliasedSource(g, scratch, lg);
+  if (!src.pixels) return false;
   WithFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
       EachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
     });
   });
+  return true;
 }
 
 }  // namespace
@@ -218,20 +172,20 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
     return 0;
   const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
   const Ink ink = InkOf(mode);
-  const bool sameFormat = BytesPerPixel(dst.format) == BytesPerPixel(g_raster.src.format) &&
-                          (dst.format == g_raster.src.format || dst.format >= 4);
+  const bool sameFormat = FormatEntry(dst.format).type == FormatEntry(g_raster.src.format).type;
   if (sameFormat && ink == kReplace && !keyed) {
-    CopyRows(g);
+    CopyBlitRows(g);
   } else if (sameFormat && ink == kReplace) {
-    std::vector<uint8_t> scratch;
+    Scratch scratch;
     BlitGeometry lg;
     const Buffer src = UnaliasedSource(g, scratch, lg);
+    if (!src.pixels) return 0;
     WithFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
       CopyKeyedRows<P>(src, lg, P::Pack(uint32_t(mask)) & P::keyMask);
     });
   } else {
-    CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });
+    return CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });
   }
   return 1;
 }
@@ -241,12 +195,12 @@ QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bot
                            int32_t p3, int32_t /*p4*/) {
   BlitGeometry g;
   if (!g_raster.dst.Usable() || !g_raster.src.Usable() ||
-      !ClipBlit({left, top, right, bottom}, x, y, (p3 & 1) != 0, (p3 & 2) != 0, g))
+      !ClipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0,
+                (p3 & VGFX_MIRROR_Y) != 0, g))
     return 0;
   const EffectValues values{uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)};
-  CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
-              [&](auto&& run) { WithEffectCombine(mode, values, run); });
-  return 1;
+  return CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),
+                     [&](auto&& run) { WithEffectCombine(mode, values, run); });
 }
 
 }  // extern "C"

@@ -15,7 +15,14 @@
 
 namespace qz::vgfx {
 
-enum Effect : int32_t { kCopy, kAlpha, kAddFx, kSubtractFx, kTint, kAlphaMap };
+enum Effect : int32_t {
+  kCopy = NumberOf(VGFX_FX_COPY),
+  kAlpha = NumberOf(VGFX_FX_ALPHA),
+  kAddFx = NumberOf(VGFX_FX_ADD),
+  kSubtractFx = NumberOf(VGFX_FX_SUBTRACT),
+  kTint = NumberOf(VGFX_FX_TINT),
+  kAlphaMap = NumberOf(VGFX_FX_ALPHA_MAP)
+};
 
 // amount is 0 .. 255; tint a colour.
 struct EffectValues {
@@ -54,7 +61,7 @@ void WithInkCombine(Ink ink, Fn&& fn) {
 // blend buffer at the source position as the amount.
 template <class Fn>
 void WithEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
-  const int32_t number = (mode >> 4) & 0xFFF;
+  const int32_t number = ModeNumber(mode);
   if (number == kAlphaMap && g_raster.blend.Usable()) {
     WithFormat(g_raster.blend.format, [&](auto pb) {
       using PB = decltype(pb);

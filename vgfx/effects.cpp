@@ -99,10 +99,10 @@ QZ_API void VGFX_MirrorRect(const int32_t* rect, int32_t axes, int32_t half) {
     if (half == 0) std::memcpy(a, m, size_t(bpp));
     std::memcpy(m, t, size_t(bpp));
   };
-  if (axes & 1)
+  if (axes & VGFX_MIRROR_X)
     for (int64_t y = r.top; y < r.bottom; ++y)
       for (int64_t i = 0; i < w / 2; ++i) pair(b.At(r.left + i, y), b.At(r.right - 1 - i, y));
-  if (axes & 2)
+  if (axes & VGFX_MIRROR_Y)
     for (int64_t i = 0; i < h / 2; ++i)
       for (int64_t x = r.left; x < r.right; ++x) pair(b.At(x, r.top + i), b.At(x, r.bottom - 1 - i));
 }

@@ -6,13 +6,27 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "qz_vgfx.h"
+
 namespace qz::vgfx {
 
-enum Ink : int32_t { kReplace, kBlend, kAdd, kSubtract, kAnd, kOr, kXor };
+// Inks and effects are numbered in bits 4-15 of a mode word.
+inline int32_t ModeNumber(int32_t mode) { return (mode >> 4) & 0xFFF; }
+constexpr int32_t NumberOf(int32_t modeBits) { return modeBits >> 4; }
+
+enum Ink : int32_t {
+  kReplace = NumberOf(VGFX_INK_REPLACE),
+  kBlend = NumberOf(VGFX_INK_BLEND),
+  kAdd = NumberOf(VGFX_INK_ADD),
+  kSubtract = NumberOf(VGFX_INK_SUBTRACT),
+  kAnd = NumberOf(VGFX_INK_AND),
+  kOr = NumberOf(VGFX_INK_OR),
+  kXor = NumberOf(VGFX_INK_XOR)
+};
 
 // The ink of a mode word; numbers we do not define replace.
 inline Ink InkOf(int32_t mode) {
-  const int32_t ink = (mode >> 4) & 0xFFF;
+  const int32_t ink = ModeNumber(mode);
   return ink <= kXor ? Ink(ink) : kReplace;
 }
 

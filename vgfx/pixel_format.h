@@ -3,8 +3,11 @@
 #ifndef QZ_VGFX_PIXEL_FORMAT_H
 #define QZ_VGFX_PIXEL_FORMAT_H
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "qz_vgfx.h"
 
 namespace qz::vgfx {
 
@@ -26,7 +29,8 @@ inline uint32_t Widen5(uint32_t c) { return (c << 3) | (c >> 2); }
 inline uint32_t Widen6(uint32_t c) { return (c << 2) | (c >> 4); }
 
 struct Rgb565 {
-  static constexpr int code = 1, bytes = 2;
+  static constexpr int32_t codes[] = {VGFX_FORMAT_RGB565};
+  static constexpr int bytes = 2;
   static constexpr uint32_t keyMask = 0xFFFF;
   using Word = uint16_t;
   static uint32_t Pack(uint32_t c) { return ((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F); }
@@ -38,7 +42,8 @@ struct Rgb565 {
 };
 
 struct Rgb555 {
-  static constexpr int code = 2, bytes = 2;
+  static constexpr int32_t codes[] = {VGFX_FORMAT_RGB555};
+  static constexpr int bytes = 2;
   static constexpr uint32_t keyMask = 0x7FFF;
   using Word = uint16_t;
   static uint32_t Pack(uint32_t c) { return ((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F); }
@@ -50,7 +55,8 @@ struct Rgb555 {
 };
 
 struct Rgb888 {
-  static constexpr int code = 3, bytes = 3;
+  static constexpr int32_t codes[] = {VGFX_FORMAT_RGB888};
+  static constexpr int bytes = 3;
   static constexpr uint32_t keyMask = 0xFFFFFF;
   static uint32_t Pack(uint32_t c) { return c & 0xFFFFFF; }
   static uint32_t Unpack(uint32_t p) { return p & 0xFFFFFF; }
@@ -62,9 +68,10 @@ struct Rgb888 {
   }
 };
 
-// Codes 4 and 5 are both this format.
+// Hosts name these pixels by a second code too.
 struct Xrgb8888 {
-  static constexpr int code = 4, bytes = 4;
+  static constexpr int32_t codes[] = {VGFX_FORMAT_XRGB8888, VGFX_FORMAT_XRGB8888_HOST};
+  static constexpr int bytes = 4;
   static constexpr uint32_t keyMask = 0xFFFFFF;
   using Word = uint32_t;
   static uint32_t Pack(uint32_t c) { return c & 0xFFFFFF; }
@@ -73,23 +80,60 @@ struct Xrgb8888 {
   static void Store(uint8_t* p, uint32_t v) { StoreWord<Word>(p, v); }
 };
 
-// Bytes per pixel of a code; 0 for a code we do not draw.
-inline int BytesPerPixel(int32_t code) {
-  static constexpr int table[6] = {0, 2, 2, 3, 4, 4};
-  return code >= 1 && code <= 5 ? table[code] : 0;
+// The format types, each with its codes: the one list from which dispatch by
+// code and bytes per pixel are derived.
+#define QZ_VGFX_FORMAT_TYPES(X) X(Rgb565) X(Rgb555) X(Rgb888) X(Xrgb8888)
+
+enum FormatType : int8_t {
+  kNoFormat,
+#define QZ_VGFX_FORMAT_TYPE(P) k##P,
+  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_TYPE)
+#undef QZ_VGFX_FORMAT_TYPE
+};
+
+// One past the highest code.
+inline constexpr int32_t kFormatCodeEnd = [] {
+  int32_t end = 0;
+#define QZ_VGFX_FORMAT_END(P) \
+  for (int32_t code : P::codes) end = code >= end ? code + 1 : end;
+  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_END)
+#undef QZ_VGFX_FORMAT_END
+  return end;
+}();
+
+struct CodeEntry {
+  FormatType type;
+  int8_t bytes;
+};
+
+// Type and bytes per pixel by code; kNoFormat and 0 where no format is.
+inline constexpr auto kFormatByCode = [] {
+  std::array<CodeEntry, kFormatCodeEnd> table{};
+#define QZ_VGFX_FORMAT_ENTRY(P) \
+  for (int32_t code : P::codes) table[size_t(code)] = {k##P, int8_t(P::bytes)};
+  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_ENTRY)
+#undef QZ_VGFX_FORMAT_ENTRY
+  return table;
+}();
+
+inline CodeEntry FormatEntry(int32_t code) {
+  return uint32_t(code) < uint32_t(kFormatCodeEnd) ? kFormatByCode[size_t(code)] : CodeEntry{};
 }
+
+// Bytes per pixel of a code; 0 for a code we do not draw.
+inline int BytesPerPixel(int32_t code) { return FormatEntry(code).bytes; }
 
 // Calls fn(Format{}) for the format of code; returns false for an unknown code.
 template <class Fn>
 bool WithFormat(int32_t code, Fn&& fn) {
-  switch (code) {
-    case 1: fn(Rgb565{}); return true;
-    case 2: fn(Rgb555{}); return true;
-    case 3: fn(Rgb888{}); return true;
-    case 4:
-    case 5: fn(Xrgb8888{}); return true;
-    default: return false;
+  switch (FormatEntry(code).type) {
+#define QZ_VGFX_FORMAT_CASE(P) \
+  case k##P: fn(P{}); return true;
+    QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_CASE)
+#undef QZ_VGFX_FORMAT_CASE
+    case kNoFormat: break;
   }
+  return false;
 }
 
 // Calls fn(Source{}, Destination{}) for the formats of a copy.

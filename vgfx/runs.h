@@ -84,6 +84,33 @@ inline bool StreamsSource(int64_t rowBytes, int64_t h) {
   __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(s) + kAhead), 0, 0);
 }
 
+// The one place that picks the vector width of the row kernels: 32 bytes
+// where the processor has AVX2, else 16 (SSE2, which x86-64 has and the i386
+// build asks for; elsewhere the compiler's generic vectors). Kernel::Run<Bytes>
+// must be always inlined, so that its body is compiled for the width's target.
+#if defined(__x86_64__) || defined(__i386__)
+inline bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+template <class Kernel, class... Args>
+[[gnu::target("avx2")]] void RunAvx2(Args... args) {
+  Kernel::template Run<32>(args...);
+}
+#endif
+
+template <class Kernel, class... Args>
+inline void RunWidest(Args... args) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HaveAvx2()) {
+    RunAvx2<Kernel>(args...);
+    return;
+  }
+#endif
+  Kernel::template Run<16>(args...);
+}
+
 // Keyed copies a vector of Bytes bytes (8 to 16 pixels) at a time for 16-bit
 // and 32-bit formats; with stream a cache line per step, each prefetching a
 // source line further on (streamed lines stay out of the caches, which keep
@@ -91,48 +118,37 @@ inline bool StreamsSource(int64_t rowBytes, int64_t h) {
 // scattered keyed pixels cost the same, and branching around wholly keyed
 // lines costs more in mispredictions than the destination reads it saves.
 // d and s must not overlap.
-template <class P, int Bytes>
-[[gnu::always_inline]] inline void KeyedRowsWith(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                                 int32_t sPitch, int64_t w, int64_t h, uint32_t key,
-                                                 bool stream) {
-  using Word = typename P::Word;
-  using Vec [[gnu::vector_size(Bytes)]] = Word;
-  constexpr int64_t kLanes = Bytes / sizeof(Word), kLine = 64, kLinePixels = kLine / P::bytes;
-  const Vec vkey = Vec{} + Word(key), vmask = Vec{} + Word(P::keyMask);
-  auto oneVector = [&](uint8_t* dp, const uint8_t* sp) {
-    Vec sv, dv;
-    std::memcpy(&sv, sp, Bytes);
-    std::memcpy(&dv, dp, Bytes);
-    const Vec keyed = Vec((sv & vmask) == vkey);
-    dv = (dv & keyed) | (sv & ~keyed);
-    std::memcpy(dp, &dv, Bytes);
-  };
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    uint8_t* dp = d;
-    const uint8_t* sp = s;
-    int64_t n = w;
-    for (; stream && n >= kLinePixels; n -= kLinePixels, dp += kLine, sp += kLine) {
-      PrefetchStream(sp);
-      for (int i = 0; i < kLine; i += Bytes) oneVector(dp + i, sp + i);
-    }
-    for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) oneVector(dp, sp);
-    KeyedTail<P>(dp, sp, n, key);
-  }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
 template <class P>
-[[gnu::target("avx2")]] void KeyedRowsAvx2(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                           int32_t sPitch, int64_t w, int64_t h, uint32_t key,
-                                           bool stream) {
-  KeyedRowsWith<P, 32>(d, dPitch, s, sPitch, w, h, key, stream);
-}
-
-inline bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-#endif
+struct KeyedRowsKernel {
+  template <int Bytes>
+  [[gnu::always_inline]] static void Run(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                         int32_t sPitch, int64_t w, int64_t h, uint32_t key,
+                                         bool stream) {
+    using Word = typename P::Word;
+    using Vec [[gnu::vector_size(Bytes)]] = Word;
+    constexpr int64_t kLanes = Bytes / sizeof(Word), kLine = 64, kLinePixels = kLine / P::bytes;
+    const Vec vkey = Vec{} + Word(key), vmask = Vec{} + Word(P::keyMask);
+    auto oneVector = [&](uint8_t* dp, const uint8_t* sp) {
+      Vec sv, dv;
+      std::memcpy(&sv, sp, Bytes);
+      std::memcpy(&dv, dp, Bytes);
+      const Vec keyed = Vec((sv & vmask) == vkey);
+      dv = (dv & keyed) | (sv & ~keyed);
+      std::memcpy(dp, &dv, Bytes);
+    };
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+      uint8_t* dp = d;
+      const uint8_t* sp = s;
+      int64_t n = w;
+      for (; stream && n >= kLinePixels; n -= kLinePixels, dp += kLine, sp += kLine) {
+        PrefetchStream(sp);
+        for (int i = 0; i < kLine; i += Bytes) oneVector(dp + i, sp + i);
+      }
+      for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) oneVector(dp, sp);
+      KeyedTail<P>(dp, sp, n, key);
+    }
+  }
+};
 
 // h rows of w pixels copied from s to d (rows pitch bytes apart), skipping
 // source pixels equal to key; d and s must not overlap.
@@ -140,17 +156,53 @@ template <class P>
 void KeyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
   if constexpr (P::bytes == 2 || P::bytes == 4) {
-    const bool stream = StreamsSource(w * P::bytes, h);
-#if defined(__x86_64__) || defined(__i386__)
-    if (HaveAvx2()) {
-      KeyedRowsAvx2<P>(d, dPitch, s, sPitch, w, h, key, stream);
-      return;
-    }
-#endif
-    KeyedRowsWith<P, 16>(d, dPitch, s, sPitch, w, h, key, stream);
+    RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key, StreamsSource(w * P::bytes, h));
     return;
   }
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
+}
+
+// h rows of n bytes, two vectors of Bytes per step inline (half the loop's
+// own work per byte of one): short rows (sprites) cost no library call,
+// and with stream (see StreamsSource) the source of a large copy is fetched
+// past the caches. The rows must not overlap.
+struct CopyRowsKernel {
+  template <int Bytes>
+  [[gnu::always_inline]] static void Run(uint8_t* d, int32_t dPitch, const uint8_t* s,
+                                         int32_t sPitch, size_t n, int64_t h, bool stream) {
+    using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
+    auto copy = [](uint8_t* to, const uint8_t* from) {
+      Vec v;
+      std::memcpy(&v, from, Bytes);
+      std::memcpy(to, &v, Bytes);
+    };
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+      if (n < Bytes) {
+        std::memcpy(d, s, n);
+        continue;
+      }
+      size_t i = 0;
+      for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
+        if (stream) PrefetchStream(s + i);
+        Vec a, b;
+        std::memcpy(&a, s + i, Bytes);
+        std::memcpy(&b, s + i + Bytes, Bytes);
+        std::memcpy(d + i, &a, Bytes);
+        std::memcpy(d + i + Bytes, &b, Bytes);
+      }
+      if (i + Bytes <= n) {
+        copy(d + i, s + i);
+        i += Bytes;
+      }
+      if (i < n) copy(d + n - Bytes, s + n - Bytes);
+    }
+  }
+};
+
+// h rows of n bytes copied from s to d; the rows must not overlap.
+inline void CopyRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n,
+                     int64_t h, bool stream) {
+  RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h, stream);
 }
 
 }  // namespace qz::vgfx

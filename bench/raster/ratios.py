@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Runs bench_raster once and prints, for each figure, how many times faster
-the raster library is than each peer measured in the same run (peer time /
-vgfx time: above 1 means ahead). With --benchmark_repetitions each time is the
-median of the repetitions. Usage: ratios.py path/to/bench_raster [args]"""
+"""Runs a benchmark program once and prints, for each figure, how many times
+faster ours is than each peer measured in the same run (peer time / our time:
+above 1 means ahead). Ours is the run named "vgfx" (bench_raster) or "qz"
+(bench_draw). With --benchmark_repetitions each time is the median of the
+repetitions. Usage: ratios.py path/to/bench_raster [args]"""
 import json
 import statistics
 import subprocess
@@ -29,11 +30,12 @@ def main():
         case, who = name.rsplit("/", 1)
         times.setdefault(case, {})[who] = t
     for case, by in times.items():
-        ours = by.get("vgfx")
-        if ours is None:
+        me = next((who for who in ("vgfx", "qz") if who in by), None)
+        if me is None:
             continue
-        peers = "  ".join(f"vs {who} {t / ours:5.2f}x ({t:.0f})" for who, t in by.items() if who != "vgfx")
-        print(f"{case:34s} vgfx {ours:10.0f} ns  {peers}")
+        ours = by[me]
+        peers = "  ".join(f"vs {who} {t / ours:5.2f}x ({t:.0f})" for who, t in by.items() if who != me)
+        print(f"{case:34s} {me} {ours:10.0f} ns  {peers}")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/memory/bank_fixture.h"
-#include "tests/memory/sanitizer.h"
+#include "tests/sanitizer.h"
 
 using namespace qz::memory;
 using namespace qz::test;

@@ -59,8 +59,8 @@ TEST_P(Blits, SourceKeySkipsTheKeyColour) {
   uint32_t keyRaw = Pattern()[5];
   // The key is given as 0xRRGGBB: expand the raw value of the format to it.
   uint32_t rgb = keyRaw;
-  if (GetParam() <= 2) {
-    int gbits = GetParam() == 1 ? 6 : 5;
+  if (BytesOf(GetParam()) == 2) {
+    int gbits = GetParam() == VGFX_FORMAT_RGB565 ? 6 : 5;
     uint32_t r = keyRaw >> (5 + gbits), g = (keyRaw >> 5) & ((1u << gbits) - 1), b = keyRaw & 31;
     rgb = (r << 19) | (g << (16 - gbits)) | (b << 3);
   }
@@ -76,11 +76,11 @@ TEST_P(Blits, SourceKeySkipsTheKeyColour) {
   EXPECT_EQ(ReadRaw(fresh.get(), 6, 5), Placed({0, 0, 4, 3}, 2, 2)) << "unkeyed copies all";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFormat, Blits, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EachFormat, Blits, ::testing::ValuesIn(kDisplayFormats));
 
 class OneFormat : public ::testing::Test {
  protected:
-  DisplayPtr display{QzDisplay_CreateSoftware(4)};
+  DisplayPtr display{QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888)};
 };
 
 // Each destination pixel takes the source pixel under its centre.
@@ -117,16 +117,58 @@ TEST_F(OneFormat, KeyedStretchSkipsEveryCopyOfTheKey) {
   EXPECT_EQ(ReadRaw(out.get(), 8, 1), (std::vector<uint32_t>{10, 10, 5, 5, 30, 30, 40, 40}));
 }
 
+// Rows long enough for the vector loops, starting off their alignment: fills,
+// plain and keyed copies match a pixel-by-pixel reference in every format.
+TEST_P(Blits, WideRowsMatchAPixelByPixelReference) {
+  constexpr int32_t kW = 45, kH = 3;
+  const uint32_t unused = GetParam() == VGFX_FORMAT_RGB555 ? 0x8000 : 0;  // ignored by the key
+  const uint32_t keyRaw = 0x0421;  // stored the same in 5-5-5 as the key colour below
+  SurfacePtr wide = MakeSurface(display.get(), kW, kH);
+  std::vector<uint32_t> pattern;
+  for (int32_t i = 0; i < kW * kH; ++i)
+    pattern.push_back(i % 7 == 3 ? keyRaw | (i % 2 ? unused : 0) : uint32_t(i + 1) * 0x0103);
+  WriteRaw(wide.get(), kW, pattern);
+  uint32_t keyColour = 0;
+  QzLockedRect lr{};
+  ASSERT_EQ(wide->vtbl->Lock(wide.get(), &lr, 0), QZ_OK);
+  for (uint32_t mask : {lr.format.redMask, lr.format.greenMask, lr.format.blueMask}) {
+    const uint32_t bits = keyRaw & mask, full = mask;  // the channel at full is 0xFF
+    keyColour = keyColour << 8 | uint32_t(uint64_t(bits) * 255 / full);
+  }
+  wide->vtbl->Unlock(wide.get());
+  ASSERT_EQ(wide->vtbl->SetColorKey(wide.get(), QZ_CKEY_SRCBLT, keyColour, keyColour), QZ_OK);
+  for (uint32_t flags : {0u, uint32_t(QZ_BLTFAST_SRCCOLORKEY)}) {
+    SurfacePtr out = MakeSurface(display.get(), kW + 2, kH);
+    const QzRect fill{1, 0, kW + 2, kH};
+    ASSERT_EQ(out->vtbl->Blt(out.get(), &fill, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF), QZ_OK);
+    QzPixelFormat pf{};
+    QzPixelFormat_FromCode(GetParam(), &pf);
+    const uint32_t white = pf.redMask | pf.greenMask | pf.blueMask;
+    std::vector<uint32_t> want(size_t((kW + 2) * kH));
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW + 2; ++x) want[size_t(y * (kW + 2) + x)] = x == 0 ? 0 : white;
+    EXPECT_EQ(ReadRaw(out.get(), kW + 2, kH), want) << "fill";
+    ASSERT_EQ(out->vtbl->BltFast(out.get(), 1, 0, wide.get(), nullptr, flags), QZ_OK);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const uint32_t v = pattern[size_t(y * kW + x)];
+        if (flags == 0 || (v & ~unused) != keyRaw) want[size_t(y * (kW + 2) + x + 1)] = v;
+      }
+    EXPECT_EQ(ReadRaw(out.get(), kW + 2, kH), want) << "flags " << flags;
+  }
+}
+
+
 // Textures may have another format than the surface they are drawn on.
 TEST_F(OneFormat, CopiesBetweenFormatsConvertThroughRgb) {
-  DisplayPtr d565(QzDisplay_CreateSoftware(1));
+  DisplayPtr d565(QzDisplay_CreateSoftware(VGFX_FORMAT_RGB565));
   SurfacePtr a = MakeSurface(d565.get(), 2, 1);
   WriteRaw(a.get(), 2, {(2u << 11) | (13u << 5) | 10u, 0xFFFF});
   SurfacePtr b = MakeSurface(display.get(), 2, 1);
   ASSERT_EQ(b->vtbl->BltFast(b.get(), 0, 0, a.get(), nullptr, 0), QZ_OK);
   EXPECT_EQ(ReadRaw(b.get(), 2, 1), (std::vector<uint32_t>{0x103452, 0xFFFFFF}));
 
-  SurfacePtr c = MakeSurface(display.get(), 2, 1, 2);
+  SurfacePtr c = MakeSurface(display.get(), 2, 1, VGFX_FORMAT_RGB555);
   ASSERT_EQ(c->vtbl->BltFast(c.get(), 0, 0, b.get(), nullptr, 0), QZ_OK);
   EXPECT_EQ(ReadRaw(c.get(), 2, 1), (std::vector<uint32_t>{(2u << 10) | (6u << 5) | 10u, 0x7FFF}));
 
@@ -142,7 +184,8 @@ TEST_F(OneFormat, KeysCompareOnlyColourBits) {
     int32_t code;
     uint32_t raw, key;
   };
-  for (const Case& c : {Case{4, 0xFF00FF00, 0x00FF00}, Case{2, 0x8000 | 0x03E0, 0x00FF00}}) {
+  for (const Case& c : {Case{VGFX_FORMAT_XRGB8888, 0xFF00FF00, 0x00FF00},
+                        Case{VGFX_FORMAT_RGB555, 0x8000 | 0x03E0, 0x00FF00}}) {
     DisplayPtr d(QzDisplay_CreateSoftware(c.code));
     SurfacePtr s = MakeSurface(d.get(), 2, 1);
     WriteRaw(s.get(), 2, {c.raw, 0x1F});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qz_platform.h"
+#include "qz_vgfx.h"
 
 namespace qz::test {
 
@@ -22,7 +23,18 @@ struct ReleaseDisplay {
 using SurfacePtr = std::unique_ptr<QzSurface, ReleaseSurface>;
 using DisplayPtr = std::unique_ptr<QzDisplay, ReleaseDisplay>;
 
-inline int BytesOf(int32_t formatCode) { return formatCode <= 2 ? 2 : formatCode == 3 ? 3 : 4; }
+// The format codes a software display offers.
+constexpr int32_t kDisplayFormats[] = {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_RGB888,
+                                       VGFX_FORMAT_XRGB8888};
+
+inline int BytesOf(int32_t formatCode) {
+  switch (formatCode) {
+    case VGFX_FORMAT_RGB565:
+    case VGFX_FORMAT_RGB555: return 2;
+    case VGFX_FORMAT_RGB888: return 3;
+    default: return 4;
+  }
+}
 
 // A surface of the display's format, or of an explicit format code.
 inline SurfacePtr MakeSurface(QzDisplay* display, int32_t width, int32_t height,

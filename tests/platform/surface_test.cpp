@@ -21,8 +21,10 @@ TEST(PixelFormats, CodesGiveTheirMasks) {
     int32_t code;
     uint32_t bits, red, green, blue;
   };
-  for (const Case& c : {Case{1, 16, 0xF800, 0x7E0, 0x1F}, Case{2, 16, 0x7C00, 0x3E0, 0x1F},
-                        Case{3, 24, 0xFF0000, 0xFF00, 0xFF}, Case{4, 32, 0xFF0000, 0xFF00, 0xFF}}) {
+  for (const Case& c : {Case{VGFX_FORMAT_RGB565, 16, 0xF800, 0x7E0, 0x1F},
+                        Case{VGFX_FORMAT_RGB555, 16, 0x7C00, 0x3E0, 0x1F},
+                        Case{VGFX_FORMAT_RGB888, 24, 0xFF0000, 0xFF00, 0xFF},
+                        Case{VGFX_FORMAT_XRGB8888, 32, 0xFF0000, 0xFF00, 0xFF}}) {
     QzPixelFormat pf{};
     ASSERT_EQ(QzPixelFormat_FromCode(c.code, &pf), QZ_OK);
     EXPECT_EQ(pf.flags, QZ_PF_RGB) << c.code;
@@ -34,18 +36,18 @@ TEST(PixelFormats, CodesGiveTheirMasks) {
   }
   QzPixelFormat pf{};
   EXPECT_EQ(QzPixelFormat_FromCode(0, &pf), QZ_ERR_INVALID_PARAMS);
-  EXPECT_EQ(QzPixelFormat_FromCode(5, &pf), QZ_ERR_INVALID_PARAMS);
-  EXPECT_EQ(QzPixelFormat_FromCode(1, nullptr), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzPixelFormat_FromCode(VGFX_FORMAT_XRGB8888_HOST, &pf), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzPixelFormat_FromCode(VGFX_FORMAT_RGB565, nullptr), QZ_ERR_INVALID_PARAMS);
   EXPECT_EQ(QzDisplay_CreateSoftware(0), nullptr);
-  EXPECT_EQ(QzDisplay_CreateSoftware(5), nullptr);
+  EXPECT_EQ(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888_HOST), nullptr);
 }
 
 TEST(SoftwareDisplay, SurfacesTakeTheDisplayFormatUnlessOneIsAsked) {
-  DisplayPtr display(QzDisplay_CreateSoftware(2));
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_RGB555));
   QzSurface* screen = nullptr;
   ASSERT_EQ(QzDisplay_CreateScreen(display.get(), 640, 480, &screen), QZ_OK);
   SurfacePtr owned(screen);
-  SurfacePtr texture = MakeSurface(display.get(), 3, 2, 4);
+  SurfacePtr texture = MakeSurface(display.get(), 3, 2, VGFX_FORMAT_XRGB8888);
   QzLockedRect lr{};
   ASSERT_EQ(screen->vtbl->Lock(screen, &lr, QZ_LOCK_WAIT), QZ_OK);
   EXPECT_EQ(lr.format.greenMask, 0x3E0u);
@@ -59,7 +61,7 @@ TEST(SoftwareDisplay, SurfacesTakeTheDisplayFormatUnlessOneIsAsked) {
 }
 
 TEST(SoftwareDisplay, CreateSurfaceRefusesWhatItCannotMake) {
-  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888));
   struct Case {
     const char* what;
     QzSurfaceDesc desc;
@@ -96,7 +98,7 @@ TEST(SoftwareDisplay, CreateSurfaceRefusesWhatItCannotMake) {
 }
 
 TEST(SoftwareDisplay, TheDisplayLivesUntilItsLastSurfaceIsReleased) {
-  QzDisplay* display = QzDisplay_CreateSoftware(1);
+  QzDisplay* display = QzDisplay_CreateSoftware(VGFX_FORMAT_RGB565);
   QzSurface* a = MakeSurface(display, 2, 2).release();
   QzSurface* b = MakeSurface(display, 2, 2).release();
   EXPECT_EQ(display->vtbl->Release(display), 2u);
@@ -106,7 +108,7 @@ TEST(SoftwareDisplay, TheDisplayLivesUntilItsLastSurfaceIsReleased) {
 }
 
 TEST(SoftwareSurface, OneLockAtATimeInEachFormat) {
-  for (int32_t code = 1; code <= 4; ++code) {
+  for (int32_t code : kDisplayFormats) {
     DisplayPtr display(QzDisplay_CreateSoftware(code));
     SurfacePtr s = MakeSurface(display.get(), 5, 3);
     QzPixelFormat expected{};
@@ -143,7 +145,7 @@ TEST(SoftwareDisplay, TexturesTakeTheFormatChosenFromTheDevice) {
   desc.caps = QZ_CAPS_TEXTURE | QZ_CAPS_VIDEOMEMORY;
   desc.width = 2;
   desc.height = 1;
-  DisplayPtr display(QzDisplay_CreateSoftware(2));
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_RGB555));
   QzSurface* raw = nullptr;
   ASSERT_EQ(display->vtbl->CreateSurface(display.get(), &desc, &raw), QZ_OK);
   SurfacePtr texture(raw);
@@ -152,7 +154,7 @@ TEST(SoftwareDisplay, TexturesTakeTheFormatChosenFromTheDevice) {
   EXPECT_EQ(lr.format.greenMask, 0x7E0u);
   texture->vtbl->Unlock(texture.get());
   WriteRaw(texture.get(), 2, {0, 0xF800});
-  SurfacePtr out = MakeSurface(display.get(), 2, 1, 1);
+  SurfacePtr out = MakeSurface(display.get(), 2, 1, VGFX_FORMAT_RGB565);
   WriteRaw(out.get(), 2, {0x1234, 0x1234});
   ASSERT_EQ(out->vtbl->BltFast(out.get(), 0, 0, texture.get(), nullptr, 0x11), QZ_OK);
   EXPECT_EQ(ReadRaw(out.get(), 2, 1), (std::vector<uint32_t>{0x1234, 0xF800})) << "key 0 skips";
@@ -161,7 +163,7 @@ TEST(SoftwareDisplay, TexturesTakeTheFormatChosenFromTheDevice) {
 // Objects are known by address: one that was released, or was never ours,
 // is refused without being read (the sanitizer build would see a read).
 TEST(SoftwareObjects, ReleasedAndForeignObjectsAreRefused) {
-  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888));
   SurfacePtr live = MakeSurface(display.get(), 2, 2);
   const QzSurfaceVtbl* table = live->vtbl;
   QzSurface* gone = MakeSurface(display.get(), 2, 2).release();
@@ -186,7 +188,7 @@ TEST(SoftwareObjects, ReleasedAndForeignObjectsAreRefused) {
   }
 
   const QzDisplayVtbl* displayTable = display->vtbl;
-  QzDisplay* goneDisplay = QzDisplay_CreateSoftware(1);
+  QzDisplay* goneDisplay = QzDisplay_CreateSoftware(VGFX_FORMAT_RGB565);
   ASSERT_EQ(displayTable->Release(goneDisplay), 0u);
   QzSurfaceDesc desc = PlainDesc(1, 1);
   QzSurface* made = live.get();
@@ -224,11 +226,13 @@ TEST(SoftwareSurface, FillsConvertColoursToEachFormat) {
     int32_t code;
     uint32_t colour, raw;
   };
-  for (const Case& c : {Case{1, 0x123456, (2u << 11) | (13u << 5) | 10u},
-                        Case{1, 0xFFFFFF, 0xFFFF}, Case{1, 0x07030F, 0x0001},
-                        Case{2, 0x123456, (2u << 10) | (6u << 5) | 10u},
-                        Case{2, 0xFFFFFFFF, 0x7FFF}, Case{3, 0xAB123456, 0x123456},
-                        Case{4, 0xFF123456, 0x00123456}}) {
+  for (const Case& c : {Case{VGFX_FORMAT_RGB565, 0x123456, (2u << 11) | (13u << 5) | 10u},
+                        Case{VGFX_FORMAT_RGB565, 0xFFFFFF, 0xFFFF},
+                        Case{VGFX_FORMAT_RGB565, 0x07030F, 0x0001},
+                        Case{VGFX_FORMAT_RGB555, 0x123456, (2u << 10) | (6u << 5) | 10u},
+                        Case{VGFX_FORMAT_RGB555, 0xFFFFFFFF, 0x7FFF},
+                        Case{VGFX_FORMAT_RGB888, 0xAB123456, 0x123456},
+                        Case{VGFX_FORMAT_XRGB8888, 0xFF123456, 0x00123456}}) {
     DisplayPtr display(QzDisplay_CreateSoftware(c.code));
     SurfacePtr s = MakeSurface(display.get(), 4, 3);
     QzRect r{1, 1, 3, 2};
@@ -240,7 +244,7 @@ TEST(SoftwareSurface, FillsConvertColoursToEachFormat) {
 }
 
 TEST(SoftwareSurface, FillsRefuseRectanglesOutsideAndLockedSurfaces) {
-  DisplayPtr display(QzDisplay_CreateSoftware(4));
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888));
   SurfacePtr s = MakeSurface(display.get(), 4, 3);
   for (QzRect r : {QzRect{-1, 0, 2, 2}, QzRect{0, -1, 2, 2}, QzRect{0, 0, 5, 2},
                    QzRect{0, 0, 2, 4}, QzRect{2, 0, 2, 2}, QzRect{3, 0, 1, 2},

@@ -64,6 +64,13 @@ TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
   EXPECT_EQ(p.texts[1], "say \"hi\"; ok\n");
 }
 
+TEST(Assembler, ReadsHexadecimalDataValuesAsBitPatterns) {
+  Program p = Ok(".int\n i0 = 0x7f\n i1 = $FF\n i2 = -0X10\n i3 = 0xFFFFFFFF\n i4 = -$80000000\n"
+                 ".float\n f0 = $10\n f1 = -0x2\n");
+  EXPECT_EQ(p.ints, (std::vector<int32_t>{127, 255, -16, -1, INT32_MIN}));
+  EXPECT_EQ(p.floats, (std::vector<float>{16.0f, -2.0f}));
+}
+
 TEST(Assembler, RecordsTheSourceLineOfEveryWord) {
   Program p = Ok("\n.int\ni0 = 1\n.code\nlbl:\n  INC i0\n  GOTO lbl\n.varlist v i0\n");
   EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 0, OP_GOTO, 0, END, 1, I, 0}));
@@ -105,9 +112,22 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
       {".float\nf0 = half", 2, "not a value for f0"},
       {".text\nx0 = hello", 2, "not a value for x0"},
       {".text\nx0 = \"open", 2, "no closing quote"},
-      {".data", 1, "unknown directive .data"},
+      {".data", 1, "unknown directive '.data'"},
       {".code now", 1, "takes nothing after it"},
       {"PRINT \"hi\"", 1, "expected a variable"},
+      // Source bytes that are not printable ASCII are escaped in the message.
+      {"FR\x1b[2JOB\xc3\xa9\\ i0", 1, "unknown instruction 'FR\\x1b[2JOB\\xc3\\xa9\\\\'"},
+      {".int\ni0 = \"tab\\there\\n\"", 2, "'tab\\there\\n' is not a value for i0"},
+      {"GOTO \"a\tb\"", 1, "expected a label, got 'a\\tb'"},
+      {".int\ni0 = 0x", 2, "'0x' is not a value for i0"},
+      {".int\ni0 = $", 2, "not a value for i0"},
+      {".int\ni0 = 0x1G", 2, "not a value for i0"},
+      {".int\ni0 = 0x100000000", 2, "not a value for i0"},
+      {".int\ni0 = -0x80000001", 2, "not a value for i0"},
+      {".int\ni0 = 0x-1", 2, "not a value for i0"},
+      {".int\ni0 = 1\n.code\nINC i0\n.int\ni0 = 2", 6, "i0 is given a value twice (first on line 2)"},
+      {".float\nf3 = 1\nf3 = 1", 3, "f3 is given a value twice (first on line 2)"},
+      {"INC i0\ni0 = 1", 2, "a data line outside a data section"},
   };
   for (const ErrorCase& c : cases) {
     Program program;

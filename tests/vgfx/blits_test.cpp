@@ -7,7 +7,6 @@ using qz::test::Canvas;
 
 namespace {
 
-constexpr int kFormats[] = {1, 2, 3, 4, 5};
 constexpr uint32_t kKey = 0xFF00FF;
 
 // A 5 x 4 sprite: distinct colours, the key colour on the diagonal.
@@ -50,7 +49,7 @@ TEST(VgfxBlit, OpaqueAndMaskedBetweenFormatsOfTheSameCodeWithClipping) {
       {-2, -1, 5, 4, 1, 1},  // a source rectangle starting before the buffer
       {3, 0, 2, 4, 1, 1},    // empty
   };
-  for (int format : kFormats)
+  for (int format : qz::test::kAllFormats)
     for (int mode : {0, 1})
       for (const Placement& p : placements) {
         Canvas src = MakeSprite(format);
@@ -63,8 +62,8 @@ TEST(VgfxBlit, OpaqueAndMaskedBetweenFormatsOfTheSameCodeWithClipping) {
 }
 
 TEST(VgfxBlit, ConvertsBetweenFormats) {
-  for (int from : kFormats)
-    for (int to : kFormats)
+  for (int from : qz::test::kAllFormats)
+    for (int to : qz::test::kAllFormats)
       for (int mode : {0, 1, 0x30}) {
         Canvas src = MakeSprite(from);
         Canvas dst(to, 8, 6);
@@ -84,7 +83,7 @@ TEST(VgfxBlit, ConvertsBetweenFormats) {
 // opaque or masked. Unused bits (bit 15 of 5-5-5, the top byte of 32-bit)
 // never stop a key.
 TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
-  for (int format : kFormats) {
+  for (int format : qz::test::kAllFormats) {
     const int w = 45, h = 3;
     Canvas src(format, w + 3, h);
     uint32_t seed = 7;
@@ -94,7 +93,8 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
         const bool keyed = y == 0 ? (x / 5) % 2 == 0 : (seed >> 16) % 3 == 0;
         src.Set(x, y, keyed ? kKey : (seed >> 8) & 0xFFFFFF);
       }
-    const uint32_t spare = format == 2 ? 0x8000 : format >= 4 ? 0xAB000000 : 0;
+    const uint32_t spare =
+        format == VGFX_FORMAT_RGB555 ? 0x8000 : qz::test::BytesOf(format) == 4 ? 0xAB000000 : 0;
     src.SetRaw(4, 1, src.Raw(4, 1) | spare);
     src.SetRaw(9, 1, qz::test::Encode(format, kKey) | spare);
     src.AsSource();
@@ -109,7 +109,7 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
             uint32_t want = qz::test::Quantise(format, 0x123456);
             if (x >= 1 && x < 1 + len) {
               const int sx = x - 1 + 3;
-              const uint32_t unused = format == 2 ? 0x7FFF : 0xFFFFFF;
+              const uint32_t unused = format == VGFX_FORMAT_RGB555 ? 0x7FFF : 0xFFFFFF;
               if (mode == 0 || (src.Raw(sx, y) & unused) != qz::test::Encode(format, kKey)) want = src.Get(sx, y);
             }
             ASSERT_EQ(dst.Get(x, y), want)
@@ -124,7 +124,7 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
 // the copy streams its source past the caches: long rows at odd starts,
 // opaque and masked, still match a one-by-one copy.
 TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
-  for (int format : {1, 4}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_XRGB8888}) {
     const int w = 2001, h = 3400 / qz::test::BytesOf(format);
     Canvas src(format, w + 1, h);
     for (int y = 0; y < h; ++y)
@@ -149,7 +149,7 @@ TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
 TEST(VgfxBlit, OverlappingCopiesWithinOneBufferReadTheOriginalPixels) {
   for (int mode : {0, 1})
     for (auto shift : {std::pair{1, 1}, std::pair{-1, -1}, std::pair{2, 0}, std::pair{0, -1}}) {
-      Canvas cv(4, 10, 8);
+      Canvas cv(VGFX_FORMAT_XRGB8888, 10, 8);
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) cv.Set(x, y, uint32_t(y * 16 + x + 1));
       Canvas before = cv;
@@ -166,8 +166,8 @@ TEST(VgfxBlit, OverlappingCopiesWithinOneBufferReadTheOriginalPixels) {
 }
 
 TEST(VgfxBlit, NothingWithoutBuffers) {
-  Canvas dst(4, 4, 4);
-  VGFX_SetSrcBuffer(nullptr, 0, 4);
+  Canvas dst(VGFX_FORMAT_XRGB8888, 4, 4);
+  VGFX_SetSrcBuffer(nullptr, 0, VGFX_FORMAT_XRGB8888);
   EXPECT_EQ(VGFX_Blit(0, 0, 4, 4, 0, 0, 0, 0), 0);
   EXPECT_EQ(VGFX_BlitFX(0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0), 0);
 }
@@ -182,28 +182,31 @@ uint32_t PerChannel(uint32_t a, uint32_t b, int (*op)(int, int)) {
 TEST(VgfxBlitFX, EffectsCombineSourceAndDestination) {
   constexpr uint32_t s = 0xC86432, d = 0x3C78B4, tint = 0x0000FF;
   struct Case {
-    int effect, amount;
+    int32_t effect, amount;
     uint32_t want;
   };
   // amount 102 = 40%.
   const Case cases[] = {
-      {0, 0, s},
-      {1, 102, PerChannel(s, d, [](int a, int b) { return (a * 102 + b * 153) / 255; })},
-      {1, 999, s},  // amount clamped to 255
-      {2, 255, PerChannel(s, d, [](int a, int b) { return std::min(a + b, 255); })},
-      {2, 102, PerChannel(s, d, [](int a, int b) { return std::min(b + a * 102 / 255, 255); })},
-      {3, 255, PerChannel(s, d, [](int a, int b) { return std::max(b - a, 0); })},
-      {4, 102, PerChannel(s, tint, [](int a, int t) { return (a * 153 + t * 102) / 255; })},
-      {9, 50, s},  // an undefined effect copies
+      {VGFX_FX_COPY, 0, s},
+      {VGFX_FX_ALPHA, 102,
+       PerChannel(s, d, [](int a, int b) { return (a * 102 + b * 153) / 255; })},
+      {VGFX_FX_ALPHA, 999, s},  // amount clamped to 255
+      {VGFX_FX_ADD, 255, PerChannel(s, d, [](int a, int b) { return std::min(a + b, 255); })},
+      {VGFX_FX_ADD, 102,
+       PerChannel(s, d, [](int a, int b) { return std::min(b + a * 102 / 255, 255); })},
+      {VGFX_FX_SUBTRACT, 255, PerChannel(s, d, [](int a, int b) { return std::max(b - a, 0); })},
+      {VGFX_FX_TINT, 102,
+       PerChannel(s, tint, [](int a, int t) { return (a * 153 + t * 102) / 255; })},
+      {0x90, 50, s},  // an undefined effect copies
   };
   for (const Case& c : cases) {
-    Canvas src(4, 2, 2);
+    Canvas src(VGFX_FORMAT_XRGB8888, 2, 2);
     src.Fill(s);
     src.AsSource();
-    Canvas dst(4, 3, 3);
+    Canvas dst(VGFX_FORMAT_XRGB8888, 3, 3);
     dst.Fill(d);
     dst.Bind();
-    VGFX_BlitFX(0, 0, 2, 2, 1, 1, c.effect << 4, 0, c.amount, int32_t(tint), 0, 0);
+    VGFX_BlitFX(0, 0, 2, 2, 1, 1, c.effect, 0, c.amount, int32_t(tint), 0, 0);
     EXPECT_EQ(dst.Get(1, 1), c.want) << "effect " << c.effect;
     EXPECT_EQ(dst.Get(2, 2), c.want);
     EXPECT_EQ(dst.Get(0, 0), d);
@@ -212,31 +215,31 @@ TEST(VgfxBlitFX, EffectsCombineSourceAndDestination) {
 
 TEST(VgfxBlitFX, MirrorsMasksAndReadsTheAlphaMap) {
   for (int flip = 0; flip < 4; ++flip) {
-    Canvas src = MakeSprite(4);
-    Canvas dst(4, 9, 7, 1);
+    Canvas src = MakeSprite(VGFX_FORMAT_XRGB8888);
+    Canvas dst(VGFX_FORMAT_XRGB8888, 9, 7, 1);
     VGFX_BlitFX(0, 0, 5, 4, -1, 2, 1, int32_t(kKey), 0, 0, flip, 0);  // clipped on the left
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 9; ++x) {
         int i = x + 1, j = y - 2;  // position within the placed 5 x 4 picture
         uint32_t want = 0;
         if (dst.InView(x, y) && i >= 0 && i < 5 && j >= 0 && j < 4) {
-          const int sx = flip & 1 ? 4 - i : i, sy = flip & 2 ? 3 - j : j;
+          const int sx = flip & VGFX_MIRROR_X ? 4 - i : i, sy = flip & VGFX_MIRROR_Y ? 3 - j : j;
           want = SpriteColour(sx, sy) == kKey ? 0 : SpriteColour(sx, sy);
         }
         ASSERT_EQ(dst.Get(x, y), want) << "flip " << flip << " at " << x << "," << y;
       }
   }
   // Alpha map: green 255 takes the source, 0 keeps the destination.
-  Canvas src(4, 2, 1);
+  Canvas src(VGFX_FORMAT_XRGB8888, 2, 1);
   src.Fill(0xFFFFFF);
   src.AsSource();
-  Canvas map(1, 2, 1);
+  Canvas map(VGFX_FORMAT_RGB565, 2, 1);
   map.Set(0, 0, 0x00FF00);
   VGFX_SetSrcBlendBuffer(map.bytes.data(), map.pitch, map.format);
-  Canvas dst(4, 2, 1);
+  Canvas dst(VGFX_FORMAT_XRGB8888, 2, 1);
   dst.Fill(0x000000);
   dst.Bind();
-  VGFX_BlitFX(0, 0, 2, 1, 0, 0, 5 << 4, 0, 0, 0, 0, 0);
+  VGFX_BlitFX(0, 0, 2, 1, 0, 0, VGFX_FX_ALPHA_MAP, 0, 0, 0, 0, 0);
   EXPECT_EQ(dst.Get(0, 0), 0xFFFFFFu);
   EXPECT_EQ(dst.Get(1, 0), 0u);
   VGFX_SetSrcBlendBuffer(nullptr, 0, 0);

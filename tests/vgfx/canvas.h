@@ -12,14 +12,25 @@
 
 namespace qz::test {
 
-inline int BytesOf(int format) { return format <= 2 ? 2 : format == 3 ? 3 : 4; }
+// Every format code the raster library draws.
+constexpr int kAllFormats[] = {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_RGB888,
+                               VGFX_FORMAT_XRGB8888, VGFX_FORMAT_XRGB8888_HOST};
+
+inline int BytesOf(int format) {
+  switch (format) {
+    case VGFX_FORMAT_RGB565:
+    case VGFX_FORMAT_RGB555: return 2;
+    case VGFX_FORMAT_RGB888: return 3;
+    default: return 4;
+  }
+}
 
 // The stored value of colour in format (0xRRGGBB in).
 inline uint32_t Encode(int format, uint32_t c) {
   const uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
   switch (format) {
-    case 1: return (r / 8) * 2048 + (g / 4) * 32 + b / 8;
-    case 2: return (r / 8) * 1024 + (g / 8) * 32 + b / 8;
+    case VGFX_FORMAT_RGB565: return (r / 8) * 2048 + (g / 4) * 32 + b / 8;
+    case VGFX_FORMAT_RGB555: return (r / 8) * 1024 + (g / 8) * 32 + b / 8;
     default: return c & 0xFFFFFF;
   }
 }
@@ -29,8 +40,10 @@ inline uint32_t Decode(int format, uint32_t v) {
   auto rep5 = [](uint32_t x) { return x * 8 + x / 4; };
   auto rep6 = [](uint32_t x) { return x * 4 + x / 16; };
   switch (format) {
-    case 1: return rep5(v / 2048 % 32) << 16 | rep6(v / 32 % 64) << 8 | rep5(v % 32);
-    case 2: return rep5(v / 1024 % 32) << 16 | rep5(v / 32 % 32) << 8 | rep5(v % 32);
+    case VGFX_FORMAT_RGB565:
+      return rep5(v / 2048 % 32) << 16 | rep6(v / 32 % 64) << 8 | rep5(v % 32);
+    case VGFX_FORMAT_RGB555:
+      return rep5(v / 1024 % 32) << 16 | rep5(v / 32 % 32) << 8 | rep5(v % 32);
     default: return v & 0xFFFFFF;
   }
 }

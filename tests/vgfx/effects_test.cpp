@@ -22,7 +22,7 @@ Canvas Pattern(int format) {
 }
 
 TEST(VgfxEffects, FadeAndGreyScaleChangeOnlyTheRectangleInsideTheViewport) {
-  for (int format : {1, 3, 4}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888}) {
     for (int level : {0, 100, 255, 400}) {
       Canvas cv = Pattern(format), before = cv;
       cv.view[2] = 5;  // the rectangle below reaches past the viewport
@@ -50,7 +50,7 @@ TEST(VgfxEffects, FadeAndGreyScaleChangeOnlyTheRectangleInsideTheViewport) {
 }
 
 TEST(VgfxEffects, LightAndPhongMapFollowTheDistanceFromTheCentre) {
-  Canvas cv(4, 9, 1);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 9, 1);
   cv.Fill(0x808080);
   const int32_t rect[4] = {0, 0, 9, 1};
   VGFX_FillRect_Light(rect, 0, 0, 4, 51);
@@ -58,7 +58,7 @@ TEST(VgfxEffects, LightAndPhongMapFollowTheDistanceFromTheCentre) {
   const int levels[] = {255, 242, 204, 140, 51, 51, 51, 51, 51};
   for (int x = 0; x < 9; ++x) EXPECT_EQ(cv.Get(x, 0), Scale(0x808080, levels[x])) << x;
 
-  Canvas ph(4, 5, 1);
+  Canvas ph(VGFX_FORMAT_XRGB8888, 5, 1);
   ph.Fill(0x102030);
   VGFX_FillRect_PhongMap(rect, 0, 0, 2, 0xFF8000, 255);
   EXPECT_EQ(ph.Get(0, 0), 0xFFA030u);  // t = 1: the whole colour is added (saturating)
@@ -71,8 +71,10 @@ TEST(VgfxEffects, MirrorFlipsOrReflectsEachAxis) {
   struct Case {
     int axes, half;
   };
-  for (int format : {1, 3, 4})
-    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{1, 1}, Case{2, 1}}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
+    for (const Case c : {Case{VGFX_MIRROR_X, 0}, Case{VGFX_MIRROR_Y, 0},
+                         Case{VGFX_MIRROR_X | VGFX_MIRROR_Y, 0}, Case{VGFX_MIRROR_X, 1},
+                         Case{VGFX_MIRROR_Y, 1}}) {
       Canvas cv = Pattern(format), before = cv;
       const int32_t rect[4] = {1, 0, 6, 4};  // 5 x 4: an odd width keeps its middle column
       VGFX_MirrorRect(rect, c.axes, c.half);
@@ -81,8 +83,8 @@ TEST(VgfxEffects, MirrorFlipsOrReflectsEachAxis) {
           int sx = x, sy = y;
           if (x >= 1 && y < 4) {
             const int mx = 1 + 5 - 1 - (x - 1), my = 3 - y;
-            if (c.axes & 1 && (c.half == 0 || x - 1 > 2)) sx = mx;
-            if (c.axes & 2 && (c.half == 0 || y > 1)) sy = my;
+            if (c.axes & VGFX_MIRROR_X && (c.half == 0 || x - 1 > 2)) sx = mx;
+            if (c.axes & VGFX_MIRROR_Y && (c.half == 0 || y > 1)) sy = my;
           }
           ASSERT_EQ(cv.Get(x, y), before.Get(sx, sy))
               << "axes " << c.axes << " half " << c.half << " at " << x << "," << y;

@@ -12,7 +12,6 @@ using qz::test::Canvas;
 
 namespace {
 
-constexpr int kFormats[] = {1, 2, 3, 4, 5};
 constexpr uint32_t kInk = 0x60 | 1;  // xor: a pixel drawn twice would come back to black
 
 using Covered = std::function<bool(int x, int y)>;
@@ -27,7 +26,7 @@ void ExpectCoverage(Canvas& cv, const Covered& covered, const char* what) {
 }
 
 TEST(VgfxFigures, BoxesFilledAndOutlinedWithRightAndBottomExclusive) {
-  for (int format : kFormats) {
+  for (int format : qz::test::kAllFormats) {
     {
       Canvas cv(format, 9, 7);
       EXPECT_EQ(VGFX_Box(6, 5, 2, 1, 0xFFFFFF, 2), 1);  // ends in either order
@@ -61,7 +60,7 @@ TEST(VgfxFigures, BoxesAreClippedAtEachEdgeAndIgnoredWhollyOutside) {
       {-20, 1, 0, 5, 2}, {8, 1, 20, 5, 2}, {1, -9, 5, 1, 2}, {1, 6, 5, 9, 2},  // outside
       {-2147483647, -2147483647, 2147483647, 2147483647, kInk},
   };
-  for (int format : {1, 3, 4})
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
     for (const Case& c : cases) {
       Canvas cv(format, 9, 7, 1);  // viewport 1..7 x 1..5
       VGFX_Box(c.l, c.t, c.r, c.b, 0xFFFFFF, c.mode);
@@ -87,7 +86,7 @@ uint32_t ShadeReference(const uint32_t corner[4], int i, int j, int w, int h) {
 
 TEST(VgfxFigures, ShadeBoxPutsEachCornerColourOnItsCornerPixel) {
   const uint32_t corner[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
-  for (int format : kFormats) {
+  for (int format : qz::test::kAllFormats) {
     Canvas cv(format, 7, 6, 1);
     // Reversed ends: (6, 5) is x1, y1 with c1; the box covers 1..5 x 1..4.
     EXPECT_EQ(VGFX_ShadeBox(6, 5, 1, 1, corner[2], corner[3], corner[0], corner[1]), 1);
@@ -100,7 +99,7 @@ TEST(VgfxFigures, ShadeBoxPutsEachCornerColourOnItsCornerPixel) {
     EXPECT_EQ(cv.Get(1, 1), qz::test::Quantise(format, corner[0]));
     EXPECT_EQ(cv.Get(5, 4), qz::test::Quantise(format, corner[2]));
   }
-  Canvas cv(4, 7, 6, 1);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 7, 6, 1);
   EXPECT_EQ(VGFX_ShadeBox(-100, 2, 0, 4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF), 0);
   ExpectCoverage(cv, [](int, int) { return false; }, "shade outside");
 }
@@ -117,7 +116,7 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
   };
   const Case cases[] = {{10, 8, 6, 6}, {10, 8, 9, 3}, {10, 8, 2, 7}, {10, 8, 0, 3},
                         {10, 8, 0, 0}, {1, 2, 6, 4},  {19, 15, 5, 5}, {10, 8, 40, 30}};
-  for (int format : {1, 2, 4})
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_XRGB8888})
     for (const Case& c : cases) {
       auto filled = [&](int x, int y) { return InEllipse(x - c.cx, y - c.cy, c.rx, c.ry); };
       {
@@ -134,7 +133,7 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
         }, "ellipse outline");
       }
     }
-  Canvas cv(4, 22, 18);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 22, 18);
   VGFX_Circle(10, 8, 5, 0xFFFFFF, 2);
   ExpectCoverage(cv, [](int x, int y) { return InEllipse(x - 10, y - 8, 5, 5); }, "circle");
   EXPECT_EQ(VGFX_Circle(10, 8, -1, 0xFFFFFF, 2), 0);
@@ -162,7 +161,7 @@ TEST(VgfxFigures, LinesInEveryOctantClippedToExactlyTheirOwnPixels) {
                          {9, 14, 3, 2},  {12, 1, 4, 14},  {1, 7, 18, 7},  {6, 0, 6, 15},
                          {5, 5, 5, 5},   {-30, -7, 40, 20}, {25, -3, -6, 30}, {-5, 20, 30, -9},
                          {-40, 2, -1, 30}, {3, 3, 12, 12}};
-  for (int format : {1, 3, 4})
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
     for (auto& e : ends) {
       Canvas cv(format, 20, 16, 2);
       VGFX_WriteLine(e[0], e[1], e[2], e[3], 0xFFFFFF, kInk);
@@ -170,7 +169,7 @@ TEST(VgfxFigures, LinesInEveryOctantClippedToExactlyTheirOwnPixels) {
       ExpectCoverage(cv, [&](int x, int y) { return pixels.count({x, y}) != 0; }, "line");
     }
   // Far-away ends: only the pixels of the whole line that fall inside are drawn.
-  Canvas cv(4, 20, 16, 2);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 20, 16, 2);
   VGFX_DrawModeLine(-2000000000, -1000000000, 2000000000, 1000000008, 0xFFFFFF, 0);
   int count = 0;
   for (int y = 0; y < 16; ++y)

@@ -10,18 +10,20 @@ using qz::test::Canvas;
 
 namespace {
 
-constexpr int kFormats[] = {1, 2, 3, 4, 5};
-
 TEST(VgfxPixels, StoredFormAndReadBackPerFormat) {
   struct Case {
     int format;
     uint32_t colour, stored, readBack;
   };
   const Case cases[] = {
-      {1, 0xFFFFFF, 0xFFFF, 0xFFFFFF}, {1, 0x123456, 0x11AA, 0x103452},
-      {1, 0x0C0C0C, 0x0861, 0x080C08}, {2, 0xFFFFFF, 0x7FFF, 0xFFFFFF},
-      {2, 0x0C0C0C, 0x0421, 0x080808}, {3, 0x123456, 0x123456, 0x123456},
-      {4, 0xFF123456, 0x123456, 0x123456}, {5, 0x00ABCDEF, 0xABCDEF, 0xABCDEF},
+      {VGFX_FORMAT_RGB565, 0xFFFFFF, 0xFFFF, 0xFFFFFF},
+      {VGFX_FORMAT_RGB565, 0x123456, 0x11AA, 0x103452},
+      {VGFX_FORMAT_RGB565, 0x0C0C0C, 0x0861, 0x080C08},
+      {VGFX_FORMAT_RGB555, 0xFFFFFF, 0x7FFF, 0xFFFFFF},
+      {VGFX_FORMAT_RGB555, 0x0C0C0C, 0x0421, 0x080808},
+      {VGFX_FORMAT_RGB888, 0x123456, 0x123456, 0x123456},
+      {VGFX_FORMAT_XRGB8888, 0xFF123456, 0x123456, 0x123456},
+      {VGFX_FORMAT_XRGB8888_HOST, 0x00ABCDEF, 0xABCDEF, 0xABCDEF},
   };
   for (const Case& c : cases) {
     Canvas cv(c.format, 3, 2);
@@ -35,18 +37,18 @@ TEST(VgfxPixels, StoredFormAndReadBackPerFormat) {
 }
 
 // Expected ink results per channel, computed on 8-bit values.
-uint32_t InkReference(int ink, uint32_t d, uint32_t s) {
+uint32_t InkReference(int32_t ink, uint32_t d, uint32_t s) {
   uint32_t out = 0;
   for (int shift = 16; shift >= 0; shift -= 8) {
     const int a = int(d >> shift & 255), b = int(s >> shift & 255);
     int v = b;
     switch (ink) {
-      case 1: v = (a + b) / 2; break;
-      case 2: v = std::min(a + b, 255); break;
-      case 3: v = std::max(a - b, 0); break;
-      case 4: v = a & b; break;
-      case 5: v = a | b; break;
-      case 6: v = a ^ b; break;
+      case VGFX_INK_BLEND: v = (a + b) / 2; break;
+      case VGFX_INK_ADD: v = std::min(a + b, 255); break;
+      case VGFX_INK_SUBTRACT: v = std::max(a - b, 0); break;
+      case VGFX_INK_AND: v = a & b; break;
+      case VGFX_INK_OR: v = a | b; break;
+      case VGFX_INK_XOR: v = a ^ b; break;
     }
     out |= uint32_t(v) << shift;
   }
@@ -56,21 +58,22 @@ uint32_t InkReference(int ink, uint32_t d, uint32_t s) {
 TEST(VgfxPixels, InksCombineChannelByChannelInEveryFormat) {
   const uint32_t under[] = {0x4080C0, 0xF0F0F0, 0x000000};
   const uint32_t over[] = {0x30A050, 0x203040};
-  for (int format : kFormats)
-    for (int ink = 0; ink <= 7; ++ink)
+  for (int format : qz::test::kAllFormats)
+    for (int32_t ink = VGFX_INK_REPLACE; ink <= VGFX_INK_XOR + 0x10; ink += 0x10)
       for (uint32_t d : under)
         for (uint32_t s : over) {
           Canvas cv(format, 2, 1);
           cv.Set(0, 0, d);
-          VGFX_FastDot(0, 0, int32_t(s), ink << 4 | 1);
-          const int effective = ink == 7 ? 0 : ink;  // undefined inks replace
+          VGFX_FastDot(0, 0, int32_t(s), ink | 1);
+          // Undefined inks replace.
+          const int32_t effective = ink > VGFX_INK_XOR ? VGFX_INK_REPLACE : ink;
           const uint32_t want = qz::test::Quantise(format, InkReference(effective, qz::test::Quantise(format, d), s));
           EXPECT_EQ(cv.Get(0, 0), want) << "format " << format << " ink " << ink << " d " << d;
         }
 }
 
 TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
-  for (int format : kFormats) {
+  for (int format : qz::test::kAllFormats) {
     Canvas cv(format, 6, 5, 1);
     const int spots[][2] = {{0, 2}, {5, 2}, {2, 0}, {2, 4}, {-1, -1}, {1 << 30, 2}, {2, -(1 << 30)}};
     for (auto& p : spots) {
@@ -83,7 +86,7 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
       for (int x = 0; x < 6; ++x) EXPECT_EQ(cv.Raw(x, y), x == 4 && y == 3 ? qz::test::Encode(format, 0xFFFFFF) : 0u);
     EXPECT_TRUE(cv.PaddingIntact());
   }
-  VGFX_SetBuffer(nullptr, 0, 4);
+  VGFX_SetBuffer(nullptr, 0, VGFX_FORMAT_XRGB8888);
   EXPECT_EQ(VGFX_FastDot(0, 0, 1, 1), 0);
   uint8_t pixel[4] = {};
   VGFX_SetBuffer(pixel, 4, 9);  // a format we do not draw
@@ -93,7 +96,7 @@ TEST(VgfxPixels, DotsOutsideTheViewportOrWithoutABufferDoNothing) {
 }
 
 TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
-  for (int format : {1, 3, 4}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888}) {
     Canvas cv(format, 8, 8);  // the buffer handed over starts at (3, 3) of it
     VGFX_SetBuffer(cv.At(3, 3), cv.pitch, format);
     VGFX_SetBufferViewPort(-3, -3, 3, 3);
@@ -109,7 +112,7 @@ TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
 }
 
 TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
-  Canvas cv(1, 8, 6, 1);  // viewport 1..6 x 1..4
+  Canvas cv(VGFX_FORMAT_RGB565, 8, 6, 1);  // viewport 1..6 x 1..4
   for (int x = 1; x <= 5; ++x) cv.Set(x, 2, 0xFF0000);
   cv.Set(3, 1, 0xFF0000);
   cv.Set(3, 3, 0xFF0000);
@@ -131,13 +134,15 @@ TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
 }
 
 TEST(VgfxPixels, PeekPixelStripReadsColoursIntoColumnIndexesCutToTheViewport) {
-  Canvas cv(2, 6, 3, 1);
+  Canvas cv(VGFX_FORMAT_RGB555, 6, 3, 1);
   for (int x = 0; x < 6; ++x) cv.Set(x, 1, uint32_t(x) * 0x080808);
   int32_t row[8];
   std::fill(std::begin(row), std::end(row), -7);
   EXPECT_EQ(VGFX_PeekPixelStrip(-3, 10, 1, row), 4);
-  for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(qz::test::Quantise(2, uint32_t(x) * 0x080808)) : -7) << x;
+  for (int x = 0; x < 8; ++x) {
+    const uint32_t want = qz::test::Quantise(VGFX_FORMAT_RGB555, uint32_t(x) * 0x080808);
+    EXPECT_EQ(row[x], x >= 1 && x <= 4 ? int32_t(want) : -7) << x;
+  }
   EXPECT_EQ(VGFX_PeekPixelStrip(0, 6, 0, row), 0);  // row outside
   EXPECT_EQ(VGFX_PeekPixelStrip(4, 2, 1, row), 0);  // empty range
 }

@@ -31,7 +31,7 @@ bool CentreInside(int x, int y, const int t[6]) {
 }
 
 TEST(VgfxPolygons, AxisAlignedQuadCoversExactlyItsPixels) {
-  for (int format : {1, 3, 4}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888}) {
     Canvas cv(format, 10, 8, 1);
     EXPECT_EQ(VGFX_Quad(2, 1, 7, 1, 7, 5, 2, 5, 0xFFFFFF), 1);
     for (int y = 0; y < 8; ++y)
@@ -48,7 +48,7 @@ TEST(VgfxPolygons, AxisAlignedQuadCoversExactlyItsPixels) {
 TEST(VgfxPolygons, TrianglesCoverTheirInteriorAndSharedEdgesOnce) {
   const int tris[][6] = {{1, 1, 14, 3, 5, 11}, {13, 1, 2, 6, 15, 11}, {0, 0, 16, 12, 0, 12}};
   for (auto& t : tris) {
-    Canvas cv(4, 16, 12);
+    Canvas cv(VGFX_FORMAT_XRGB8888, 16, 12);
     VGFX_Triangle(t[0], t[1], t[2], t[3], t[4], t[5], 0xFFFFFF);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 16; ++x)
@@ -59,10 +59,10 @@ TEST(VgfxPolygons, TrianglesCoverTheirInteriorAndSharedEdgesOnce) {
   // A fan of triangles round a centre, xor-ed: any pixel drawn twice goes black,
   // so the count equals the single filled polygon's.
   const int fan[][2] = {{3, 1}, {12, 2}, {14, 9}, {6, 11}, {1, 6}};
-  Canvas white(4, 1, 1);
+  Canvas white(VGFX_FORMAT_XRGB8888, 1, 1);
   white.Fill(0xFFFFFF);
   white.AsSource();
-  Canvas xored(4, 16, 12), whole(4, 16, 12);
+  Canvas xored(VGFX_FORMAT_XRGB8888, 16, 12), whole(VGFX_FORMAT_XRGB8888, 16, 12);
   for (int i = 0; i < 5; ++i) {
     const int* a = fan[i];
     const int* b = fan[(i + 1) % 5];
@@ -77,7 +77,7 @@ TEST(VgfxPolygons, TrianglesCoverTheirInteriorAndSharedEdgesOnce) {
 }
 
 TEST(VgfxPolygons, GouraudTrianglesInterpolateEachChannel) {
-  Canvas cv(4, 12, 12);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 12, 12);
   // Red grows with x, blue with y, over a right triangle with legs of 10.
   VGFX_TriangleG(0, 0, 10, 0, 0, 10, 0x000000, 0xFA0000, 0x0000FA);
   for (int y = 0; y < 9; ++y)
@@ -86,7 +86,7 @@ TEST(VgfxPolygons, GouraudTrianglesInterpolateEachChannel) {
       ASSERT_EQ(cv.Get(x, y), uint32_t(r << 16 | b)) << x << "," << y;
     }
   int strip[] = {0, 0, 0xFFFFFF, 10, 0, 0xFFFFFF, 0, 10, 0xFFFFFF, 10, 10, 0xFFFFFF};
-  Canvas s(4, 12, 12);
+  Canvas s(VGFX_FORMAT_XRGB8888, 12, 12);
   EXPECT_EQ(VGFX_TriangleStripG(strip, 4), 1);
   EXPECT_EQ(CountLit(s), 100);
 }
@@ -102,7 +102,7 @@ Canvas MakeTexture(int format, int w, int h) {
 }
 
 TEST(VgfxPolygons, TexturedQuadScalesAnImageByNearestTexel) {
-  for (int format : {1, 4}) {
+  for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_XRGB8888}) {
     const int w = 6, h = 4;
     Canvas tex = MakeTexture(format, w, h);
     for (auto size : {std::pair{6, 4}, std::pair{12, 8}, std::pair{3, 2}, std::pair{11, 3}}) {
@@ -125,33 +125,33 @@ TEST(VgfxPolygons, TexturedQuadScalesAnImageByNearestTexel) {
 }
 
 TEST(VgfxPolygons, TexturedReadsStayInsideTheNamedTexels) {
-  Canvas tex = MakeTexture(4, 4, 4);
-  Canvas dst(4, 16, 16);
+  Canvas tex = MakeTexture(VGFX_FORMAT_XRGB8888, 4, 4);
+  Canvas dst(VGFX_FORMAT_XRGB8888, 16, 16);
   // Negative and far texture coordinates are kept to what exists.
   VGFX_QuadT(0, 0, -9, -9, 16, 0, 3, -9, 16, 16, 3, 3, 0, 16, -9, 3, 0, 0, 0, 0);
   EXPECT_EQ(dst.Get(0, 0), tex.Get(0, 0));
   EXPECT_EQ(dst.Get(15, 15), tex.Get(3, 3));
   // Masked texels leave the destination alone.
-  Canvas masked(4, 4, 4);
+  Canvas masked(VGFX_FORMAT_XRGB8888, 4, 4);
   masked.Fill(0x0000AA);
   masked.Bind();
   VGFX_QuadT(0, 0, 0, 0, 4, 0, 3, 0, 4, 4, 3, 3, 0, 4, 0, 3, 1, int32_t(tex.Get(1, 1)), 0, 0);
   EXPECT_EQ(masked.Get(1, 1), 0x0000AAu);
   EXPECT_EQ(masked.Get(2, 1), tex.Get(2, 1));
   int stripT[] = {0, 0, 0, 0, 4, 0, 3, 0, 0, 4, 0, 3, 4, 4, 3, 3};
-  Canvas s(4, 4, 4);
+  Canvas s(VGFX_FORMAT_XRGB8888, 4, 4);
   VGFX_QuadStripT(stripT, 4);
   EXPECT_EQ(s.Get(3, 3), tex.Get(3, 3));
   EXPECT_EQ(s.Get(0, 0), tex.Get(0, 0));
 }
 
 TEST(VgfxPolygons, QuadFXCombinesTexelsByTheBlitEffects) {
-  Canvas tex = MakeTexture(4, 4, 4);
+  Canvas tex = MakeTexture(VGFX_FORMAT_XRGB8888, 4, 4);
   struct Case {
     int mode, amount;
   };
   for (const Case c : {Case{0, 0}, Case{0x10, 102}, Case{0x20, 255}, Case{0x41, 51}}) {
-    Canvas dst(4, 4, 4);
+    Canvas dst(VGFX_FORMAT_XRGB8888, 4, 4);
     dst.Fill(0x406080);
     dst.Bind();
     VGFX_QuadFX(0, 0, 0, 0, 4, 0, 3, 0, 4, 4, 3, 3, 0, 4, 0, 3, c.mode, int32_t(tex.Get(2, 2)), c.amount,
@@ -174,7 +174,7 @@ TEST(VgfxPolygons, QuadFXCombinesTexelsByTheBlitEffects) {
 }
 
 TEST(VgfxPolygons, SpanBufferStampsTheLastFilledShape) {
-  Canvas stamped(4, 30, 20), direct(4, 30, 20);
+  Canvas stamped(VGFX_FORMAT_XRGB8888, 30, 20), direct(VGFX_FORMAT_XRGB8888, 30, 20);
   stamped.Bind();
   VGFX_Circle(8, 8, 5, 0xFFFFFF, 2);
   EXPECT_GT(VGFX_Draw_Shape_Span_Buffer(12, 3, 0x00FF00, 0), 0);
@@ -186,7 +186,7 @@ TEST(VgfxPolygons, SpanBufferStampsTheLastFilledShape) {
   EXPECT_EQ(stamped.bytes, direct.bytes);
   // Strips record every triangle; a stamp with xor erases an identical shape.
   int strip[] = {2, 2, 10, 2, 2, 10, 10, 10};
-  Canvas cv(4, 14, 14);
+  Canvas cv(VGFX_FORMAT_XRGB8888, 14, 14);
   VGFX_QuadStrip(strip, 4, 0xFFFFFF);
   EXPECT_EQ(CountLit(cv), 64);
   VGFX_Draw_Shape_Span_Buffer(0, 0, 0xFFFFFF, 0x60);

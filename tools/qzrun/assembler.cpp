@@ -2,12 +2,15 @@
 #include "tools/qzrun/assembler.h"
 
 #include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/quoted_text.h"
 #include "qz_vm.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <type_traits>
+#include <utility>
 
 namespace qz::qzrun {
 namespace {
@@ -77,14 +80,36 @@ bool ParseNumber(std::string_view s, T& value) {
   return ec == std::errc() && ptr == end;
 }
 
+// A data value: decimal, or hexadecimal after 0x or $ (a sign may come
+// first). Hexadecimal gives the 32-bit pattern, so 0xFFFFFFFF is -1.
+template <typename T>
+bool ParseValue(std::string_view s, T& value) {
+  const bool negative = !s.empty() && s[0] == '-';
+  std::string_view digits = s.substr(negative || (!s.empty() && s[0] == '+') ? 1 : 0);
+  if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+  else if (digits.starts_with("$")) digits.remove_prefix(1);
+  else return ParseNumber(s, value);
+  uint32_t bits = 0;
+  const char* end = digits.data() + digits.size();
+  auto [ptr, ec] = std::from_chars(digits.data(), end, bits, 16);
+  if (digits.empty() || digits[0] == '-' || digits[0] == '+' || ec != std::errc() || ptr != end) return false;
+  if constexpr (std::is_same_v<T, float>) {
+    value = negative ? -static_cast<float>(bits) : static_cast<float>(bits);
+  } else {
+    if (negative && bits > 0x80000000u) return false;
+    value = static_cast<T>(negative ? 0u - bits : bits);
+  }
+  return true;
+}
+
 // A variable operand: i, f or x and a number below kMaxVariables.
 Variable ParseVariable(const Token& token, int lineNo) {
   std::string_view s = token.text;
   int64_t index = -1;
   if (token.quoted || s.size() < 2 || (s[0] != 'i' && s[0] != 'f' && s[0] != 'x') ||
       !std::isdigit(static_cast<unsigned char>(s[1])) || !ParseNumber(s.substr(1), index))
-    throw Failure{lineNo, "expected a variable like i3, f2 or x1, got '" + token.text +
-                              "' (literals are placed in variables by .int, .float and .text)"};
+    throw Failure{lineNo, "expected a variable like i3, f2 or x1, got " + Quoted(token.text) +
+                              " (literals are placed in variables by .int, .float and .text)"};
   if (index >= kMaxVariables)
     throw Failure{lineNo, "variable number " + std::to_string(index) + " is too large (the last is " +
                               std::to_string(kMaxVariables - 1) + ")"};
@@ -113,6 +138,8 @@ public:
     if (tokens.empty()) return;
     if (!tokens[0].quoted && tokens[0].text[0] == '.') return Directive(lineNo, tokens);
     if (section_ != Section::Code) return Data(lineNo, tokens);
+    if (tokens.size() > 1 && tokens[1].text == "=" && !tokens[1].quoted)
+      throw Failure{lineNo, "a data line outside a data section (.int, .float or .text comes first)"};
     size_t first = 0;
     if (!tokens[0].quoted && tokens[0].text.back() == ':') {
       DefineLabel(lineNo, tokens[0].text.substr(0, tokens[0].text.size() - 1));
@@ -174,8 +201,8 @@ private:
   }
 
   void DefineLabel(int lineNo, const std::string& name) {
-    if (!IsName(name)) throw Failure{lineNo, "'" + name + "' is not a label name"};
-    if (!labels_.emplace(name, Here()).second) throw Failure{lineNo, "label '" + name + "' is defined twice"};
+    if (!IsName(name)) throw Failure{lineNo, Quoted(name) + " is not a label name"};
+    if (!labels_.emplace(name, Here()).second) throw Failure{lineNo, "label " + Quoted(name) + " is defined twice"};
   }
 
   void Directive(int lineNo, const std::vector<Token>& tokens) {
@@ -186,7 +213,7 @@ private:
     else if (name == ".int") section_ = Section::Int;
     else if (name == ".float") section_ = Section::Float;
     else if (name == ".text") section_ = Section::Text;
-    else throw Failure{lineNo, "unknown directive " + name + " (.code, .int, .float, .text, .varlist)"};
+    else throw Failure{lineNo, "unknown directive " + Quoted(name) + " (.code, .int, .float, .text, .varlist)"};
   }
 
   // .varlist name var...: a list for CLEAR_VARLIST, PUSH_VARLIST and POP_VARLIST.
@@ -194,7 +221,7 @@ private:
     if (tokens.size() < 2 || !IsName(tokens[1].text) || tokens[1].quoted)
       throw Failure{lineNo, ".varlist needs a name and then its variables"};
     for (const VarListDef& list : varlists_)
-      if (list.name == tokens[1].text) throw Failure{lineNo, ".varlist '" + list.name + "' is defined twice"};
+      if (list.name == tokens[1].text) throw Failure{lineNo, ".varlist " + Quoted(list.name) + " is defined twice"};
     VarListDef list{tokens[1].text, lineNo, {}};
     for (size_t k = 2; k < tokens.size(); ++k) {
       list.vars.push_back(ParseVariable(tokens[k], lineNo));
@@ -212,6 +239,10 @@ private:
       throw Failure{lineNo, std::string("expected a line like ") + form};
     Variable v = ParseVariable(tokens[0], lineNo);
     if (v.kind != expected) throw Failure{lineNo, std::string("this section sets ") + expected + " variables"};
+    const auto [first, isNew] = valueLines_.emplace(std::pair(v.kind, v.index), lineNo);
+    if (!isNew)
+      throw Failure{lineNo, tokens[0].text + " is given a value twice (first on line " +
+                                std::to_string(first->second) + ")"};
     Mention(v);
     const Token& value = tokens[2];
     size_t at = static_cast<size_t>(v.index);
@@ -220,14 +251,14 @@ private:
       ok = value.quoted;
       if (ok) program_.texts[at] = value.text;
     } else if (!value.quoted) {
-      ok = v.kind == 'i' ? ParseNumber(value.text, program_.ints[at]) : ParseNumber(value.text, program_.floats[at]);
+      ok = v.kind == 'i' ? ParseValue(value.text, program_.ints[at]) : ParseValue(value.text, program_.floats[at]);
     }
-    if (!ok) throw Failure{lineNo, "'" + value.text + "' is not a value for " + tokens[0].text + " (" + form + ")"};
+    if (!ok) throw Failure{lineNo, Quoted(value.text) + " is not a value for " + tokens[0].text + " (" + form + ")"};
   }
 
   void InstructionLine(int lineNo, const std::vector<Token>& tokens, size_t first) {
     const Instruction* in = FindInstruction(tokens[first].text);
-    if (!in || tokens[first].quoted) throw Failure{lineNo, "unknown instruction '" + tokens[first].text + "'"};
+    if (!in || tokens[first].quoted) throw Failure{lineNo, "unknown instruction " + Quoted(tokens[first].text)};
     std::string_view sig = in->signature;
     const size_t given = tokens.size() - first - 1;
     const size_t fixed = static_cast<size_t>(
@@ -265,15 +296,15 @@ private:
       case 't':
       case 'l':
         if (token.quoted || !IsName(token.text))
-          throw Failure{lineNo, "expected a " + std::string(c == 't' ? "label" : ".varlist name") + ", got '" +
-                                    token.text + "'"};
+          throw Failure{lineNo, "expected a " + std::string(c == 't' ? "label" : ".varlist name") + ", got " +
+                                    Quoted(token.text)};
         (c == 't' ? labelUses_ : listUses_).push_back({program_.code.size(), token.text, lineNo});
         Word(0);
         return;
       case 'n': {
         int32_t n = -1;
         if (token.quoted || !ParseNumber(token.text, n) || n < 0)
-          throw Failure{lineNo, "expected a count (0 or more), got '" + token.text + "'"};
+          throw Failure{lineNo, "expected a count (0 or more), got " + Quoted(token.text)};
         Word(n);
         return;
       }
@@ -293,7 +324,7 @@ private:
   void Resolve(const std::vector<Use>& uses, const Offsets& offsets, const char* what) {
     for (const Use& use : uses) {
       auto it = offsets.find(use.name);
-      if (it == offsets.end()) throw Failure{use.line, std::string(what) + " '" + use.name + "' is not defined"};
+      if (it == offsets.end()) throw Failure{use.line, std::string(what) + " " + Quoted(use.name) + " is not defined"};
       program_.code[use.word] = it->second;
     }
   }
@@ -304,6 +335,7 @@ private:
   Offsets labels_;
   std::vector<Use> labelUses_, listUses_;
   std::vector<VarListDef> varlists_;
+  std::map<std::pair<char, int32_t>, int> valueLines_; // variable -> line of its initial value
 };
 
 } // namespace

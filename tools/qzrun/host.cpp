@@ -107,6 +107,86 @@ private:
   Clock::time_point start_;
 };
 
+// The value stack holds what --stack asks for; a push beyond it must stop the
+// run, but the interpreter drops pushes onto a full stack. So the instance gets
+// room for one more instruction's pushes, and each VM_Execute call gets a
+// budget that cannot fill that room before qzrun looks at the stack again.
+class StackWatch {
+public:
+  StackWatch(const Program& program, int32_t capacity) : program_(program), capacity_(capacity) {
+    for (size_t at = 0; at < program.code.size(); at = Next(static_cast<int32_t>(at)))
+      if (Pushes(program.code[at])) mostPushed_ = std::max(mostPushed_, PushBound(static_cast<int32_t>(at)));
+  }
+
+  int32_t Room() const { return capacity_ + mostPushed_; }
+
+  // The budget of the next call: every counted opcode may push, none other does.
+  int32_t Budget(VmInstance* vm, int32_t budget) const {
+    if (!mostPushed_) return budget;
+    return std::clamp((capacity_ - VM_GetStackCurrentSize(vm)) / mostPushed_, 1, budget);
+  }
+
+  bool Overflowed(VmInstance* vm) const { return VM_GetStackCurrentSize(vm) > capacity_; }
+
+  // The instruction that overflowed the stack in a call from start: the one
+  // counted opcode the call ran, reached over uncounted ones (which never push).
+  int32_t Culprit(VmInstance* vm, int32_t start) const {
+    int32_t at = start;
+    for (size_t steps = 0; steps < program_.code.size() && InCode(at); ++steps) {
+      const int32_t opcode = program_.code[static_cast<size_t>(at)];
+      const Instruction* in = FindOpcode(opcode);
+      if (!in || in->host || in->counted) return at;
+      if (opcode == OP_JUMP_ZERO_FAST && JumpTaken(vm, at)) at = program_.code[static_cast<size_t>(at) + 3];
+      else at = Next(at);
+    }
+    return start;
+  }
+
+private:
+  static bool Pushes(int32_t opcode) {
+    switch (opcode) {
+      case OP_GOSUB:
+      case OP_PUSH:
+      case OP_CALL:
+      case OP_RETURN_VALUES:
+      case OP_PUSH_VARS:
+      case OP_PUSH_VARLIST:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool InCode(int32_t at) const { return at >= 0 && static_cast<size_t>(at) < program_.code.size(); }
+
+  // The next instruction: one instruction a source line, so its words end
+  // where the line changes.
+  int32_t Next(int32_t at) const {
+    size_t k = static_cast<size_t>(at) + 1;
+    while (k < program_.lines.size() && program_.lines[k] == program_.lines[static_cast<size_t>(at)]) ++k;
+    return static_cast<int32_t>(k);
+  }
+
+  // No instruction pushes more entries than it has words, counting a var
+  // list's words for PUSH_VARLIST.
+  int32_t PushBound(int32_t at) const {
+    int32_t words = Next(at) - at;
+    if (program_.code[static_cast<size_t>(at)] == OP_PUSH_VARLIST && InCode(at + 1) &&
+        InCode(program_.code[static_cast<size_t>(at) + 1]))
+      words += Next(program_.code[static_cast<size_t>(at) + 1]) - program_.code[static_cast<size_t>(at) + 1];
+    return words;
+  }
+
+  bool JumpTaken(VmInstance* vm, int32_t at) const {
+    const int32_t tag = program_.code[static_cast<size_t>(at) + 1], index = program_.code[static_cast<size_t>(at) + 2];
+    return tag == TAG_INT ? VM_PeekIntVariable(vm, index) == 0 : VM_PeekFloatVariable(vm, index) == 0.0f;
+  }
+
+  const Program& program_;
+  int32_t capacity_;
+  int32_t mostPushed_ = 0;
+};
+
 std::string Where(const Program& program, const std::string& name, int32_t offset) {
   if (offset >= 0 && static_cast<size_t>(offset) < program.lines.size() && program.lines[static_cast<size_t>(offset)])
     return name + ":" + std::to_string(program.lines[static_cast<size_t>(offset)]);
@@ -118,7 +198,8 @@ std::string Where(const Program& program, const std::string& name, int32_t offse
 int Run(const Program& program, const std::string& name, const RunOptions& options, std::FILE* out,
         std::FILE* err, RunStats& stats) {
   const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
-  VmInstance* vm = VM_AllocProgram(size(program.code), options.stackCapacity, size(program.ints), size(program.floats));
+  const StackWatch stack(program, options.stackCapacity);
+  VmInstance* vm = VM_AllocProgram(size(program.code), stack.Room(), size(program.ints), size(program.floats));
   if (!vm) {
     std::fprintf(err, "%s: not enough memory for the program\n", name.c_str());
     return 1;
@@ -132,14 +213,22 @@ int Run(const Program& program, const std::string& name, const RunOptions& optio
   int32_t offset = 0;
   std::string error;
   for (;;) {
-    int32_t budget = options.budget;
+    int32_t budget = stack.Budget(vm, options.budget);
     if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
+    const int32_t start = offset;
     const int64_t result = VM_Execute(vm, offset, budget);
     offset = static_cast<int32_t>(static_cast<uint32_t>(result));
     stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+    if (stack.Overflowed(vm)) {
+      offset = stack.Culprit(vm, start);
+      error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
+      break;
+    }
     if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
       if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
-        error = "stopped after " + std::to_string(stats.counted) + " counted opcodes (--max-steps)";
+        const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm, offset));
+        error = "stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset)) + " after " +
+                std::to_string(stats.counted) + " counted opcodes (--max-steps)";
         break;
       }
       continue;

@@ -4,13 +4,16 @@
 #include "tools/qzrun/host.h"
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/opcode_reference.h"
+#include "tools/qzrun/quoted_text.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace qz::qzrun {
 extern const char* const kDemoProgram;  // examples/demo.qz, built in
@@ -31,6 +34,7 @@ void PrintHelp() {
       "  --dump           print the assembled code words instead of running\n"
       "  --list-ops       list every opcode with its operands and effect\n"
       "                   (--list-ops=markdown: the text of docs/opcodes.md)\n"
+      "  --version        print qzrun's version\n"
       "  --help           this text\n"
       "\n"
       "host opcodes (carried out by qzrun):");
@@ -39,20 +43,44 @@ void PrintHelp() {
   std::puts("\nThe assembly format is described in tools/qzrun/README.md.");
 }
 
-bool ReadFile(const char* path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
-  return !file.bad();
+// The whole file; on failure the reason (a folder fails here too: reading
+// it gives EISDIR).
+bool ReadFile(const char* path, std::string& text, std::string& why) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    why = std::strerror(errno);
+    return false;
+  }
+  char buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error) why = std::strerror(error);
+  return !error;
 }
 
+// Reads the value after option argv[k] (k moves past it) as a positive
+// integer; on a missing or bad value says why and returns false.
 template <typename T>
-bool ParsePositive(const char* text, T& value) {
-  const char* end = text + std::strlen(text);
-  auto [ptr, ec] = std::from_chars(text, end, value);
-  return ec == std::errc() && ptr == end && value > 0;
+bool PositiveValue(int argc, char** argv, int& k, T& value) {
+  const char* option = argv[k];
+  if (k + 1 >= argc) {
+    std::fprintf(stderr, "qzrun: %s: expected a positive integer after it\n", option);
+    return false;
+  }
+  const std::string_view text = argv[++k];
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range && ptr == text.data() + text.size() && text[0] != '-') {
+    std::fprintf(stderr, "qzrun: %s: %s is too large (the most is %lld)\n", option, qz::qzrun::Quoted(text).c_str(),
+                 static_cast<long long>(std::numeric_limits<T>::max()));
+    return false;
+  }
+  if (ec != std::errc() || ptr != text.data() + text.size() || value <= 0) {
+    std::fprintf(stderr, "qzrun: %s: expected a positive integer, got %s\n", option, qz::qzrun::Quoted(text).c_str());
+    return false;
+  }
+  return true;
 }
 
 // Each instruction's words on one row: offset, words, source line.
@@ -76,36 +104,43 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   for (int k = 1; k < argc; ++k) {
     const char* arg = argv[k];
-    const bool hasValue = k + 1 < argc;
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       PrintHelp();
       return 0;
     } else if (!std::strcmp(arg, "--list-ops") || !std::strcmp(arg, "--list-ops=markdown")) {
       (arg[10] ? qz::qzrun::PrintOpcodeReference : qz::qzrun::PrintOpcodeList)(stdout);
       return 0;
+    } else if (!std::strcmp(arg, "--version")) {
+      std::puts("qzrun " QZRUN_VERSION);
+      return 0;
     } else if (!std::strcmp(arg, "--stats")) {
       stats = true;
     } else if (!std::strcmp(arg, "--dump")) {
       dump = true;
-    } else if (!std::strcmp(arg, "--max-steps") && hasValue && ParsePositive(argv[k + 1], options.maxSteps)) {
-      ++k;
-    } else if (!std::strcmp(arg, "--budget") && hasValue && ParsePositive(argv[k + 1], options.budget)) {
-      ++k;
-    } else if (!std::strcmp(arg, "--stack") && hasValue && ParsePositive(argv[k + 1], options.stackCapacity)) {
-      ++k;
-    } else if (arg[0] != '-' && !path) {
-      path = arg;
-    } else {
-      std::fprintf(stderr, "qzrun: bad argument '%s' (see qzrun --help)\n", arg);
+    } else if (!std::strcmp(arg, "--max-steps")) {
+      if (!PositiveValue(argc, argv, k, options.maxSteps)) return 2;
+    } else if (!std::strcmp(arg, "--budget")) {
+      if (!PositiveValue(argc, argv, k, options.budget)) return 2;
+    } else if (!std::strcmp(arg, "--stack")) {
+      if (!PositiveValue(argc, argv, k, options.stackCapacity)) return 2;
+    } else if (arg[0] == '-') {
+      std::fprintf(stderr, "qzrun: unknown option %s (see qzrun --help)\n", qz::qzrun::Quoted(arg).c_str());
       return 2;
+    } else if (path) {
+      std::fprintf(stderr, "qzrun: one program at a time: %s and %s (see qzrun --help)\n",
+                   qz::qzrun::Quoted(path).c_str(), qz::qzrun::Quoted(arg).c_str());
+      return 2;
+    } else {
+      path = arg;
     }
   }
 
-  std::string source = qz::qzrun::kDemoProgram, name = "demo.qz (built in)";
+  std::string source = qz::qzrun::kDemoProgram, name = "demo.qz (built in)", why;
   if (path) {
     name = path;
-    if (!ReadFile(path, source)) {
-      std::fprintf(stderr, "qzrun: cannot read %s\n", path);
+    source.clear();
+    if (!ReadFile(path, source, why)) {
+      std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qz::qzrun::Quoted(path).c_str(), why.c_str());
       return 2;
     }
   }

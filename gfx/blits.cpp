@@ -1,0 +1,307 @@
+// Image blits onto the current surface: rejection, the viewport clip, the
+// choice between a platform copy and a raster-library copy, and the effect,
+// grid and tile blits built on them.
+#include <algorithm>
+#include <optional>
+
+#include "gfx/current_surface.h"
+#include "gfx/images.h"
+#include "gfx/raster_entries.h"
+#include "gfx/target_bracket.h"
+
+namespace qz::gfx {
+
+namespace {
+
+constexpr uint32_t kBltFlags = QZ_BLT_WAIT | QZ_BLT_ASYNC;
+
+// Rectangles in 64 bits, so that positions near the int32 limits add up.
+struct Rect {
+  int64_t left, top, right, bottom;
+  bool Empty() const { return left >= right || top >= bottom; }
+  QzRect ToQz() const { return {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}; }
+};
+
+// What every image blit starts from: the image, the current surface, and its
+// viewport cut to its size (so that no path reaches beyond its pixels).
+struct BlitStart {
+  int32_t bank;
+  ImageRecord* image;
+  const CurrentSurfaceState* target;
+  Viewport view;
+};
+
+bool Start(int32_t bank, BlitStart* out) {
+  ImageRecord* image = ImageOf(bank);
+  const CurrentSurfaceState* target = image ? CurrentTarget() : nullptr;
+  if (!target) return false;
+  const Viewport& v = *target->currentViewport;
+  const SurfaceSize& size = *target->currentSize;
+  *out = {bank, image, target,
+          {std::max(v.left, 0), std::max(v.top, 0), std::min(v.right, size.width), std::min(v.bottom, size.height)}};
+  return true;
+}
+
+bool Rejected(const Viewport& v, int64_t x, int64_t y, int64_t w, int64_t h) {
+  return x > v.right || y > v.bottom || x + w < v.left || y + h < v.top;
+}
+
+// Cuts D to the viewport, S following it; true when any edge was cut. An edge
+// that ends exactly at the right or bottom counts as cut.
+bool ClipToViewport(Rect& s, Rect& d, const Viewport& v) {
+  bool clipped = false;
+  if (d.right >= v.right) {
+    const int64_t k = d.right - v.right;
+    s.right -= k, d.right -= k, clipped = true;
+  }
+  if (d.left < v.left) {
+    const int64_t k = v.left - d.left;
+    s.left += k, d.left += k, clipped = true;
+  }
+  if (d.bottom >= v.bottom) {
+    const int64_t k = d.bottom - v.bottom;
+    s.bottom -= k, d.bottom -= k, clipped = true;
+  }
+  if (d.top < v.top) {
+    const int64_t k = v.top - d.top;
+    s.top += k, d.top += k, clipped = true;
+  }
+  return clipped;
+}
+
+bool IsDrawable(int32_t renderTo) {
+  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE;
+}
+
+// A surface read through its LockBuffer for the scope of a blit, locked here
+// unless it already is.
+class LockedPixels {
+ public:
+  explicit LockedPixels(int32_t bank) : bank_(bank) {
+    SurfaceBlocks b;
+    if (!FindSurface(bank, &b)) return;
+    lockedHere_ = b.lock->locked == 0 && LockSurface(bank);
+    if (b.lock->locked == 1) lock_ = b.lock;
+  }
+  ~LockedPixels() {
+    if (lockedHere_) UnlockSurface(bank_);
+  }
+  LockedPixels(const LockedPixels&) = delete;
+  LockedPixels& operator=(const LockedPixels&) = delete;
+
+  explicit operator bool() const { return lock_ != nullptr; }
+  const LockBuffer& Lock() const { return *lock_; }
+  // Ends this scope's lock now (the order of unlocking is the blit's).
+  void Release() {
+    if (lockedHere_) UnlockSurface(bank_);
+    lockedHere_ = false;
+  }
+
+ private:
+  int32_t bank_;
+  bool lockedHere_ = false;
+  const LockBuffer* lock_ = nullptr;
+};
+
+// The pixels a software blit reads from an image: its FX buffer, or, when it
+// has none, the store it renders to, locked for the blit. Nothing when
+// neither can be read (nothing is drawn), so the raster library never reads
+// beyond a store.
+class ImageSource {
+ public:
+  ImageSource(int32_t bank, const ImageRecord& image) {
+    if (FxBufferUsable(image)) {
+      RasterCall(Raster.SetSrcBuffer, image.fx.fxPixels, image.fx.fxPitch, image.fx.fxFormat);
+      ready_ = true;
+    } else if (image.type.renderTo == QZ_IMAGE_VIDEO || image.type.renderTo == QZ_IMAGE_TEXTURE) {
+      locked_.emplace(bank);
+      if (*locked_) {
+        const LockBuffer& l = locked_->Lock();
+        RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
+        ready_ = true;
+      }
+    }
+  }
+  explicit operator bool() const { return ready_; }
+
+ private:
+  bool ready_ = false;
+  std::optional<LockedPixels> locked_;
+};
+
+int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
+  if (s.Empty()) return 1;
+  QzSurface* target = GfxSurface(b.target->currentSurface);
+  const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
+  QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
+  if (!target || !source) return 1;
+  const bool masked = mode == QZ_BLIT_MASKED;
+  const QzRect from = s.ToQz();
+  if (clipped) {
+    const QzRect to = d.ToQz();
+    target->vtbl->Blt(target, &to, source, &from, kBltFlags | (masked ? QZ_BLT_KEYSRC : 0), 0);
+  } else {
+    const uint32_t flags = fromVideo ? (masked ? QZ_BLTFAST_SRCCOLORKEY : QZ_BLTFAST_WAIT)
+                                     : QZ_BLTFAST_WAIT | (masked ? QZ_BLTFAST_SRCCOLORKEY : 0);
+    target->vtbl->BltFast(target, int32_t(d.left), int32_t(d.top), source, &from, flags);
+  }
+  return 1;
+}
+
+// A whole image is handed over uncut at its position; the raster library's
+// clip does the cutting. A part goes as clipped here.
+int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
+                     int32_t mode) {
+  if (s.Empty()) return 1;
+  TargetBracket target;
+  if (!target) return 0;
+  ImageSource source(b.bank, *b.image);
+  if (!source) return 1;
+  const int32_t mask = b.image->maskColour;
+  if (whole) {
+    RasterCall(Raster.Blit, 0, 0, b.image->size.width, b.image->size.height, int32_t(x), int32_t(y), mask, mode);
+  } else {
+    RasterCall(Raster.Blit, int32_t(s.left), int32_t(s.top), int32_t(s.right), int32_t(s.bottom), int32_t(d.left),
+               int32_t(d.top), mask, mode);
+  }
+  return 1;
+}
+
+// S placed at (x, y), clipped, drawn by the path the pair of renderTo values names.
+int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
+  Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
+  const bool clipped = ClipToViewport(s, d, b.view);
+  const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
+  if (to == QZ_IMAGE_VIDEO && (from == QZ_IMAGE_VIDEO || from == QZ_IMAGE_TEXTURE)) {
+    return PlatformBlit(b, s, d, clipped, mode);
+  }
+  if ((to == QZ_IMAGE_VIDEO && from == QZ_IMAGE_FX) || (to == QZ_IMAGE_FX && IsDrawable(from))) {
+    return SoftwareBlit(b, s, d, whole, x, y, mode);
+  }
+  return 1;
+}
+
+int32_t BlitWhole(int32_t bank, int64_t x, int64_t y, int32_t mode) {
+  BlitStart b;
+  if (!Start(bank, &b)) return 0;
+  const int64_t w = b.image->size.width, h = b.image->size.height;
+  if (Rejected(b.view, x, y, w, h)) return 0;
+  return Draw(b, {0, 0, w, h}, x, y, mode, true);
+}
+
+int32_t BlitPart(int32_t bank, const int32_t* rect, int64_t x, int64_t y, int32_t mode) {
+  BlitStart b;
+  if (!rect || !Start(bank, &b)) return 0;
+  Rect s{rect[0], rect[1], rect[2], rect[3]};
+  if (Rejected(b.view, x, y, s.right - s.left, s.bottom - s.top)) return 0;
+  // The part is cut to the image, the destination moving with it, so that no
+  // path reads pixels the image does not have.
+  if (s.left < 0) x -= s.left, s.left = 0;
+  if (s.top < 0) y -= s.top, s.top = 0;
+  s.right = std::min<int64_t>(s.right, b.image->size.width);
+  s.bottom = std::min<int64_t>(s.bottom, b.image->size.height);
+  if (s.Empty()) return 1;
+  return Draw(b, s, x, y, mode, false);
+}
+
+// The blend surface of effect blits, read through its own LockBuffer, when it
+// covers the image (the raster library reads it at source positions).
+class BlendSource {
+ public:
+  BlendSource(int32_t bank, const SurfaceSize& image) {
+    SurfaceBlocks b;
+    if (!FindSurface(bank, &b) || b.size->width < image.width || b.size->height < image.height) return;
+    pixels_.emplace(bank);
+    if (!*pixels_) pixels_.reset();
+  }
+  explicit operator bool() const { return pixels_.has_value(); }
+  const LockBuffer& Lock() const { return pixels_->Lock(); }
+  void Release() {
+    if (pixels_) pixels_->Release();
+  }
+
+ private:
+  std::optional<LockedPixels> pixels_;
+};
+
+int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
+  BlitStart b;
+  if (!Start(bank, &b)) return 0;
+  const int32_t w = b.image->size.width, h = b.image->size.height;
+  if (Rejected(b.view, x, y, w, h)) return 0;
+  const int32_t to = b.target->currentType->renderTo;
+  if ((to != QZ_IMAGE_VIDEO && to != QZ_IMAGE_FX) || !IsDrawable(b.image->type.renderTo)) return 1;
+  std::optional<LockedPixels> source;
+  std::optional<BlendSource> blend;
+  {
+    TargetBracket target;
+    if (!target) return 0;
+    source.emplace(bank);
+    if (!*source) return 1;
+    const LockBuffer& l = source->Lock();
+    RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
+    blend.emplace(CurrentSurface.blitFXSurface, b.image->size);
+    if (*blend) {
+      const LockBuffer& m = blend->Lock();
+      RasterCall(Raster.SetSrcBlendBuffer, m.pixels, m.pitch, m.format);
+    }
+    RasterCall(Raster.BlitFX, 0, 0, w, h, int32_t(x), int32_t(y), mode, b.image->maskColour, p1, p2, p3, p4);
+    // No blend pointer is left behind for a surface that may go away.
+    if (*blend) RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
+  }
+  blend->Release();
+  source->Release();
+  return 1;
+}
+
+}  // namespace
+
+}  // namespace qz::gfx
+
+using namespace qz::gfx;
+
+extern "C" {
+
+QZ_API int32_t QZ_ImageBlt(int32_t image, int32_t x, int32_t y, int32_t mode) {
+  return BlitWhole(image, x, y, mode);
+}
+
+QZ_API int32_t QZ_ImageBltRect(int32_t image, const int32_t* rect, int32_t x, int32_t y, int32_t mode) {
+  return BlitPart(image, rect, x, y, mode);
+}
+
+QZ_API int32_t QZ_ImageBltFX(int32_t image, int32_t x, int32_t y, int32_t mode, int32_t /*reserved*/, int32_t p1,
+                             int32_t p2, int32_t p3, int32_t p4) {
+  return BlitEffect(image, x, y, mode, p1, p2, p3, p4);
+}
+
+QZ_API void QZ_ImageBltGrid(int32_t image, int32_t x, int32_t y, int32_t across, int32_t down, int32_t mode) {
+  BlitStart b;
+  if (across <= 0 || down <= 0 || !Start(image, &b)) return;
+  const int64_t w = b.image->size.width, h = b.image->size.height;
+  const Viewport& v = b.view;
+  if (w < 1 || h < 1 || x >= v.right || y >= v.bottom || x + w * across <= v.left || y + h * down <= v.top) return;
+  // Copies that would be rejected draw nothing, so only those that can reach
+  // the viewport are tried: a huge grid costs no more than the visible part.
+  const int64_t firstColumn = std::max<int64_t>(0, (v.left - x) / w - 1);
+  const int64_t lastColumn = std::min<int64_t>(across - 1, (v.right - x) / w);
+  const int64_t firstRow = std::max<int64_t>(0, (v.top - y) / h - 1);
+  const int64_t lastRow = std::min<int64_t>(down - 1, (v.bottom - y) / h);
+  for (int64_t i = firstRow; i <= lastRow; ++i) {
+    for (int64_t j = firstColumn; j <= lastColumn; ++j) BlitWhole(image, x + j * w, y + i * h, mode);
+  }
+}
+
+QZ_API void QZ_ImageBltTile(int32_t image, int32_t x, int32_t y, int32_t mode) {
+  BlitStart b;
+  if (!Start(image, &b)) return;
+  const int64_t w = b.image->size.width, h = b.image->size.height;
+  if (w < 1 || h < 1) return;
+  const Viewport& v = b.view;
+  const int64_t x0 = v.left + x % w - w, y0 = v.top + y % h - h;
+  for (int64_t ty = y0; ty <= v.bottom; ty += h) {
+    for (int64_t tx = x0; tx <= v.right; tx += w) BlitWhole(image, tx, ty, mode);
+  }
+}
+
+}  // extern "C"

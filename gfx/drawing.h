@@ -1,0 +1,41 @@
+// The tests every drawing operation shares: the current surface, whether it
+// is drawable, and the viewport tests of points and figures.
+#ifndef QZ_GFX_DRAWING_H
+#define QZ_GFX_DRAWING_H
+
+#include <cstdint>
+
+#include "gfx/target_bracket.h"
+
+namespace qz::gfx {
+
+// The current surface when its renderTo names a store drawing goes to.
+inline const CurrentSurfaceState* DrawableTarget() {
+  const CurrentSurfaceState* c = CurrentTarget();
+  if (!c) return nullptr;
+  const int32_t renderTo = c->currentType->renderTo;
+  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE ? c : nullptr;
+}
+
+inline bool Inside(const Viewport& v, int32_t x, int32_t y) {
+  return v.left <= x && x < v.right && v.top <= y && y < v.bottom;
+}
+
+// A figure spanning x1..x2, y1..y2 (in 64 bits, so that a centre plus a
+// radius cannot overflow) that lies wholly beyond one side of the viewport.
+inline bool Misses(const Viewport& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  return x2 < v.left || x1 >= v.right || y2 < v.top || y1 >= v.bottom;
+}
+
+// Runs a raster call on the drawable current surface inside the target
+// bracket; 0 when it cannot be made.
+template <class Call>
+int32_t DrawOnTarget(Call call) {
+  if (!DrawableTarget()) return 0;
+  TargetBracket target;
+  return target ? int32_t(call()) : 0;
+}
+
+}  // namespace qz::gfx
+
+#endif

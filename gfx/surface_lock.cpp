@@ -1,0 +1,92 @@
+// Locking and unlocking a surface's drawing store, and the queries that lock
+// it for their own call.
+#include "gfx/surfaces.h"
+
+namespace qz::gfx {
+
+namespace {
+
+bool LocksPlatformSurface(int32_t renderTo) {
+  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_TEXTURE;
+}
+
+// The FX buffer of an image rendering to it; null for a screen or an image
+// whose FX buffer cannot be used.
+const FXImage* FxStore(int32_t bank) {
+  const ImageRecord* image = ImageOf(bank);
+  return image && FxBufferUsable(*image) ? &image->fx : nullptr;
+}
+
+// Reads one word of the LockBuffer, locking for this call when unlocked.
+template <class T>
+T ReadLocked(int32_t bank, T LockBuffer::*word) {
+  SurfaceBlocks b;
+  if (!FindSurface(bank, &b)) return T{};
+  const bool lockedHere = b.lock->locked == 0 && LockSurface(bank);
+  const T value = b.lock->locked == 1 ? b.lock->*word : T{};
+  if (lockedHere) UnlockSurface(bank);
+  return value;
+}
+
+}  // namespace
+
+int32_t LockSurface(int32_t bank) {
+  SurfaceBlocks b;
+  if (!FindSurface(bank, &b) || b.lock->locked != 0) return 0;
+  const int32_t renderTo = b.type->renderTo;
+  if (LocksPlatformSurface(renderTo)) {
+    QzSurface* surface = GfxSurface(bank);
+    QzLockedRect locked{};
+    if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
+    // Pixels narrower than the format code says would let drawing run past
+    // each row (a screen whose depth and format disagree): not lockable.
+    if (int32_t(locked.format.rgbBitCount / 8) < RasterBytesPerPixel(b.lock->format)) {
+      surface->vtbl->Unlock(surface);
+      return 0;
+    }
+    *b.lock = {1, locked.pixels, locked.pitch, b.lock->format};
+    return 1;
+  }
+  if (renderTo == QZ_IMAGE_FX) {
+    const FXImage* fx = FxStore(bank);
+    if (!fx) return 0;
+    *b.lock = {1, fx->fxPixels, fx->fxPitch, b.lock->format};
+    return 1;
+  }
+  return 0;
+}
+
+int32_t UnlockSurface(int32_t bank) {
+  SurfaceBlocks b;
+  if (!FindSurface(bank, &b) || b.lock->locked != 1) return 0;
+  const int32_t renderTo = b.type->renderTo;
+  if (LocksPlatformSurface(renderTo)) {
+    QzSurface* surface = GfxSurface(bank);
+    if (!surface || surface->vtbl->Unlock(surface) != QZ_OK) return 0;
+  } else if (renderTo != QZ_IMAGE_FX) {
+    return 0;
+  }
+  b.lock->locked = 0;
+  return 1;
+}
+
+}  // namespace qz::gfx
+
+using namespace qz::gfx;
+
+extern "C" {
+
+QZ_API int32_t QZ_LockSurface(int32_t surface) { return LockSurface(surface); }
+QZ_API int32_t QZ_UnLockSurface(int32_t surface) { return UnlockSurface(surface); }
+
+QZ_API intptr_t QZ_SurfacePTR(int32_t surface) {
+  return reinterpret_cast<intptr_t>(ReadLocked(surface, &LockBuffer::pixels));
+}
+QZ_API int32_t QZ_SurfacePitch(int32_t surface) { return ReadLocked(surface, &LockBuffer::pitch); }
+
+QZ_API int32_t QZ_SurfaceFormat(int32_t surface) {
+  SurfaceBlocks b;
+  return FindSurface(surface, &b) && b.lock->locked == 1 ? b.lock->format : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// Internal access to surfaces: the records behind valid bank numbers, their
+// shared blocks, the store drawing goes to, and locking.
+#ifndef QZ_GFX_SURFACES_H
+#define QZ_GFX_SURFACES_H
+
+#include <cstdint>
+
+#include "gfx/format_codes.h"
+#include "memory/bank_table.h"
+#include "qz_gfx.h"
+
+namespace qz::gfx {
+
+// The blocks a screen and an image share, found once per surface.
+struct SurfaceBlocks {
+  void* record;  // the bank's data
+  int32_t bankType;
+  SurfaceSize* size;
+  Viewport* viewport;
+  LockBuffer* lock;
+  ImageType* type;
+};
+
+// The record of a bank of a surface type that holds at least the record;
+// null for anything else, so that no field is read beyond a bank.
+inline void* SurfaceRecord(int32_t bank, int32_t bankType) {
+  const memory::BankEntry* row = memory::BankRow(bank);
+  if (!row || row->type != bankType) return nullptr;
+  const int32_t need = bankType == QZ_BANK_SCREEN ? int32_t(sizeof(ScreenRecord)) : int32_t(sizeof(ImageRecord));
+  return row->size >= need ? row->data : nullptr;
+}
+inline ScreenRecord* ScreenOf(int32_t bank) {
+  return static_cast<ScreenRecord*>(SurfaceRecord(bank, QZ_BANK_SCREEN));
+}
+inline ImageRecord* ImageOf(int32_t bank) {
+  return static_cast<ImageRecord*>(SurfaceRecord(bank, QZ_BANK_IMAGE));
+}
+
+// An image's FX buffer can be drawn into and read: it is present, its bank
+// still holds the pixels the block names, and the rows the block describes
+// fit that bank. A block the host changed, or a freed FX bank, is refused.
+bool FxBufferUsable(const ImageRecord& image);
+
+// The blocks of a valid surface; false (out untouched) when not valid.
+bool FindSurface(int32_t bank, SurfaceBlocks* out);
+
+// The platform surface drawing goes to; null when there is none.
+QzSurface* GfxSurface(int32_t bank);
+
+// Locking of the store renderTo names: 1 on success, 0 otherwise.
+int32_t LockSurface(int32_t bank);
+int32_t UnlockSurface(int32_t bank);
+
+// Stores a viewport from two corners in either order, cut to the size.
+void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2);
+
+}  // namespace qz::gfx
+
+#endif

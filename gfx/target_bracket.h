@@ -1,0 +1,63 @@
+// The target bracket every drawing operation runs its raster calls in: the
+// current surface locked (unless it already is), its pixels made the raster
+// library's destination and its viewport the clip, and what was locked here
+// unlocked again at the end of the scope.
+#ifndef QZ_GFX_TARGET_BRACKET_H
+#define QZ_GFX_TARGET_BRACKET_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gfx/current_surface.h"
+#include "gfx/raster_entries.h"
+
+namespace qz::gfx {
+
+// Usage:
+//   TargetBracket target;
+//   if (!target) return 0;          // no current surface, or it cannot be locked
+//   RasterCall(Raster.Box, ...);    // clipped to target.Clip()
+//
+// The clip is the current viewport cut to the surface's size, so a viewport
+// the host wrote beyond the pixels, or a clip another operation left set,
+// never lets the raster library write outside them. A lock held before the
+// bracket is left held.
+class TargetBracket {
+ public:
+  TargetBracket() {
+    const CurrentSurfaceState* c = CurrentTarget();
+    if (!c) return;
+    const int32_t surface = c->currentSurface;
+    LockBuffer& lock = *c->currentLock;
+    lockedHere_ = lock.locked == 0 && LockSurface(surface);
+    if (lock.locked != 1) return;
+    surface_ = surface;
+    const Viewport& v = *c->currentViewport;
+    const SurfaceSize& size = *c->currentSize;
+    clip_ = {std::max(v.left, 0), std::max(v.top, 0), std::min(v.right, size.width),
+             std::min(v.bottom, size.height)};
+    RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
+    RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
+  }
+  ~TargetBracket() {
+    if (lockedHere_) UnlockSurface(surface_);
+  }
+  TargetBracket(const TargetBracket&) = delete;
+  TargetBracket& operator=(const TargetBracket&) = delete;
+
+  // True when the raster library has a destination to draw into.
+  explicit operator bool() const { return surface_ != 0; }
+  // The clip given to the raster library.
+  const Viewport& Clip() const { return clip_; }
+  // The surface drawn onto.
+  int32_t Surface() const { return surface_; }
+
+ private:
+  int32_t surface_ = 0;
+  bool lockedHere_ = false;
+  Viewport clip_{};
+};
+
+}  // namespace qz::gfx
+
+#endif

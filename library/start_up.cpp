@@ -1,0 +1,19 @@
+// The library's start and stop: the bank table, the module-wide tables and the raster library.
+#include "gfx/raster_loader.h"
+#include "memory/bank_table.h"
+#include "qz_memory.h"
+
+extern "C" {
+
+QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
+  qz::memory::OpenBankTable(slots);
+  qz::memory::BuildUpperCaseTable();
+  return qz::gfx::RasterLoad();
+}
+
+QZ_API void VM_CloseMemoryManager(void) {
+  qz::gfx::RasterUnload();
+  qz::memory::CloseBankTable();
+}
+
+}  // extern "C"
