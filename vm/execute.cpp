@@ -163,6 +163,7 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   const int32_t* ip = base + startOffset;
   Entry* const entries = program.entries;
   Entry* e = entries;
+  Entry* loopHead = entries;  // the last loop's head (see NextII)
   const void* const* next = plainTable;
   int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
   PLAIN_DISPATCH(next);
@@ -552,13 +553,18 @@ form_Plain:
   QZ_VM_JUMP_ZERO_FORM(JumpZeroFastI, OP_JUMP_ZERO_FAST)
 #undef QZ_VM_JUMP_ZERO_FORM
 
+  // The loop goes on: its head is taken from loopHead, which the compare
+  // predicts to be the target, so the next dispatch need not wait for the
+  // target's load.
   FORM(NextII) {
     const int32_t next = WrapAdd(INT(a), 1);
-    if (next > INT(b)) {
-      e += Words(OP_NEXT);
-    } else {
+    if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
-      e = e->target;
+      if (__builtin_expect(e->target != loopHead, 0)) loopHead = e->target;
+      __asm__("" : "+r"(loopHead));
+      e = loopHead;
+    } else {
+      e += Words(OP_NEXT);
     }
     NEXT_ENTRY(OP_NEXT);
   }
