@@ -169,8 +169,11 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   PLAIN_DISPATCH(next);
 
 budget_mark:
-  if (remaining == 0) goto finish;
-  // Over to the entries, first making fresh again those the last call touched.
+  if (__builtin_expect(remaining == 0, 1)) goto finish;
+  goto to_entries;
+to_entries:
+  __attribute__((cold));
+  // Over to the entries, first making fresh again those earlier calls touched.
   if (!program.entriesReady) {
     for (uint32_t i = 0; i <= codeWords; ++i) entries[i].handler = &&fresh;
     program.entriesReady = true;
