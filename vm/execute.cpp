@@ -114,6 +114,13 @@ constexpr int32_t kPlainCounted = 32;
     DISPATCH();                                                 \
   } while (0)
 
+// Code run once per call, kept out of the way of the handlers.
+#if !defined(__clang__)
+#define QZ_VM_COLD_LABEL __attribute__((cold));
+#else
+#define QZ_VM_COLD_LABEL
+#endif
+
 // Merging the handlers' identical dispatch tails into one indirect jump would
 // make every opcode share one branch prediction.
 #if !defined(__clang__)
@@ -172,7 +179,7 @@ budget_mark:
   if (__builtin_expect(remaining == 0, 1)) goto finish;
   goto to_entries;
 to_entries:
-  __attribute__((cold));
+  QZ_VM_COLD_LABEL
   // Over to the entries, first making fresh again those earlier calls touched.
   if (!program.entriesReady) {
     for (uint32_t i = 0; i <= codeWords; ++i) entries[i].handler = &&fresh;
