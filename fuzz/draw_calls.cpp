@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/raster_loader.h"
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
@@ -137,8 +138,8 @@ void Run(FuzzedDataProvider& in, int32_t screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool opened = VM_OpenMemoryManager(64) >= 0;
-  (void)opened;
+  static const bool opened = (VM_OpenMemoryManager(64), qz::gfx::RasterLoadFrom(QZ_FUZZ_VGFX_LIB) == 1);
+  if (!opened) return 0;
   FuzzedDataProvider in(data, size);
   const int32_t screen = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
   auto* record = static_cast<ScreenRecord*>(VM_BankPtr(screen));

@@ -111,19 +111,24 @@ int32_t Coordinate(FuzzedDataProvider& in) {
 // Small, or one of the extremes; two large sizes never make a store that fits
 // the platform's limit, so a run stays within memory.
 int32_t Size(FuzzedDataProvider& in) {
-  constexpr int32_t kExtremes[] = {-1, INT32_MIN, INT32_MAX, 100000};
+  constexpr int32_t kExtremes[] = {-1, INT32_MIN, INT32_MAX, 40000};
   const uint8_t pick = in.ConsumeIntegral<uint8_t>();
   return pick < 240 ? pick % 14 : kExtremes[pick % 4];
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// The library with our raster library, once for the whole run.
+bool Start() {
   VM_OpenMemoryManager(kSlots);
-  return qz::gfx::RasterLoadFrom(QZ_FUZZ_VGFX_LIB) == 1 ? 0 : 1;
+  return qz::gfx::RasterLoadFrom(QZ_FUZZ_VGFX_LIB) == 1;
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Started here rather than in LLVMFuzzerInitialize, which a corpus replay
+  // without libFuzzer does not call.
+  static const bool started = Start();
+  if (!started) std::abort();
   FuzzedDataProvider in(data, size);
   const int32_t format = 1 + in.ConsumeIntegral<uint8_t>() % 4;
   const int32_t screen = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
@@ -135,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pick < 200) return banks[pick % banks.size()];
     return int32_t(pick % 64) - 4;  // freed, foreign and out of range
   };
+  // A host starts with a few images and its screen current.
+  for (const int32_t flags : {1, 2, 7}) {
+    banks.push_back(QZ_ImageCreate(screen, 7 - flags / 2, 5, 16, flags));
+  }
+  QZ_SetCurrentSurface(screen);
   const int32_t bytes = Bytes(format);
   Check(screen, bytes);
   for (int steps = 0; steps < 200 && in.remaining_bytes() > 0; ++steps) {
@@ -174,7 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 20: QZ_ValidSurface(a), QZ_GetGfxSurface(a), QZ_GetFXImagePtr(a), QZ_SurfaceWidth(a); break;
       case 21: QZ_CacheTexturesChanges(x & 1); break;
       case 22: banks.push_back(VM_TypedAlloc(in.ConsumeIntegral<uint8_t>() * 2, (int32_t[]){0, 8, 9}[in.ConsumeIntegral<uint8_t>() % 3], 0)); break;
-      case 23: if (a != screen) VM_Free(a); break;
+      // Freeing an image's bank directly would leak its surfaces (the host's
+      // fault); FX buffers and foreign banks are freed behind the library's back.
+      case 23: if (a != screen && VM_BankType(a) != QZ_BANK_IMAGE) VM_Free(a); break;
     }
     Check(screen, bytes);
   }

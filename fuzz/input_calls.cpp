@@ -176,7 +176,10 @@ void Check(const Pool& pool) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script s{FuzzedDataProvider(data, size)};
   script = &s;
-  VM_OpenMemoryManager(64);
+  // The library starts once: closing it would unload the raster library, and
+  // with it coverage counters the fuzzer still clears.
+  static const bool started = VM_OpenMemoryManager(64) >= 0;
+  (void)started;
   Pool pool;
   pool.hwnds = {QzWin_Create("one", 5, 5, 301, 201), QzWin_Create("two", 0, 0, 0, 0), 0, -1};
   QzWin_Destroy(pool.hwnds[1]);  // a stale handle
@@ -204,8 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   QzKeyboard_SetCurrent(nullptr);
   for (int32_t hwnd : pool.hwnds) QzWin_Destroy(hwnd);
-  VM_FreeALLBanks();
-  VM_CloseMemoryManager();
+  // The script makes no banks, so a number it freed is still free.
+  for (int32_t bank : pool.banks) {
+    if (VM_BankPtr(bank)) VM_Free(bank);
+  }
+  VM_Free(pool.guard);
   script = nullptr;
   return 0;
 }

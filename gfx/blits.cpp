@@ -35,10 +35,7 @@ bool Start(int32_t bank, BlitStart* out) {
   ImageRecord* image = ImageOf(bank);
   const CurrentSurfaceState* target = image ? CurrentTarget() : nullptr;
   if (!target) return false;
-  const Viewport& v = *target->currentViewport;
-  const SurfaceSize& size = *target->currentSize;
-  *out = {bank, image, target,
-          {std::max(v.left, 0), std::max(v.top, 0), std::min(v.right, size.width), std::min(v.bottom, size.height)}};
+  *out = {bank, image, target, DrawableViewport(*target)};
   return true;
 }
 
@@ -46,26 +43,21 @@ bool Rejected(const Viewport& v, int64_t x, int64_t y, int64_t w, int64_t h) {
   return x > v.right || y > v.bottom || x + w < v.left || y + h < v.top;
 }
 
+// Moves an edge of D, and the same edge of S, by k.
+bool MoveEdge(int64_t& sEdge, int64_t& dEdge, int64_t k) {
+  sEdge += k;
+  dEdge += k;
+  return true;
+}
+
 // Cuts D to the viewport, S following it; true when any edge was cut. An edge
 // that ends exactly at the right or bottom counts as cut.
 bool ClipToViewport(Rect& s, Rect& d, const Viewport& v) {
   bool clipped = false;
-  if (d.right >= v.right) {
-    const int64_t k = d.right - v.right;
-    s.right -= k, d.right -= k, clipped = true;
-  }
-  if (d.left < v.left) {
-    const int64_t k = v.left - d.left;
-    s.left += k, d.left += k, clipped = true;
-  }
-  if (d.bottom >= v.bottom) {
-    const int64_t k = d.bottom - v.bottom;
-    s.bottom -= k, d.bottom -= k, clipped = true;
-  }
-  if (d.top < v.top) {
-    const int64_t k = v.top - d.top;
-    s.top += k, d.top += k, clipped = true;
-  }
+  if (d.right >= v.right) clipped = MoveEdge(s.right, d.right, v.right - d.right);
+  if (d.left < v.left) clipped = MoveEdge(s.left, d.left, v.left - d.left);
+  if (d.bottom >= v.bottom) clipped = MoveEdge(s.bottom, d.bottom, v.bottom - d.bottom);
+  if (d.top < v.top) clipped = MoveEdge(s.top, d.top, v.top - d.top);
   return clipped;
 }
 
@@ -153,7 +145,7 @@ int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clip
 int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
                      int32_t mode) {
   if (s.Empty()) return 1;
-  TargetBracket target;
+  TargetBracket target(*b.target);
   if (!target) return 0;
   ImageSource source(b.bank, *b.image);
   if (!source) return 1;
@@ -234,7 +226,7 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
   std::optional<LockedPixels> source;
   std::optional<BlendSource> blend;
   {
-    TargetBracket target;
+    TargetBracket target(*b.target);
     if (!target) return 0;
     source.emplace(bank);
     if (!*source) return 1;

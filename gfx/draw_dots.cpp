@@ -32,7 +32,12 @@ QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
 }
 
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode) {
-  if (TargetAt(x, y)) RasterCall(Raster.FastDot, x, y, colour, DotMode(mode));
+  // Only into a surface the host holds locked, and always its own buffer:
+  // the raster library's last buffer may be another surface's, since freed.
+  const CurrentSurfaceState* c = TargetAt(x, y);
+  if (!c || c->currentLock->locked != 1) return;
+  TargetBracket target(*c);
+  RasterCall(Raster.FastDot, x, y, colour, DotMode(mode));
 }
 
 QZ_API void QZ_FastDot_SetCurrentBuffer(void) {

@@ -1,6 +1,7 @@
 // Making an image: its record bank, video surface, FX buffer and texture;
 // releasing its stores.
 #include "gfx/images.h"
+#include "gfx/raster_entries.h"
 
 namespace qz::gfx {
 
@@ -106,19 +107,30 @@ bool MakeFxBuffer(ImageRecord& image, int32_t format) {
 }
 
 void ReleaseStores(ImageRecord& image, int32_t mask) {
-  if ((mask & QZ_IMAGE_VIDEO) && image.hasVideo == 1) {
+  const bool video = (mask & QZ_IMAGE_VIDEO) && image.hasVideo == 1;
+  const bool fx = (mask & QZ_IMAGE_FX) && image.fx.hasFX == 1;
+  const bool texture = (mask & QZ_IMAGE_TEXTURE) && image.hasTexture == 1;
+  if (video) {
     ReleaseObject(image.videoSurface);
     image.hasVideo = 0;
   }
   if (mask & QZ_IMAGE_FX) {
-    if (image.fx.hasFX == 1) VM_Free(image.fx.fxBank);
+    if (fx) VM_Free(image.fx.fxBank);
     image.fx.fxBank = 0;
     image.fx.fxPixels = nullptr;
     image.fx.hasFX = 0;
   }
-  if ((mask & QZ_IMAGE_TEXTURE) && image.hasTexture == 1) {
+  if (texture) {
     ReleaseObject(image.texture);
     image.hasTexture = 0;
+  }
+  // The raster library may still hold these pixels as one of its buffers (the
+  // fast dot family draws on the last destination): it is given none, so
+  // nothing reaches pixels that are gone. Every drawing operation sets its own.
+  if (video || fx || texture) {
+    RasterCall(Raster.SetBuffer, static_cast<void*>(nullptr), 0, 0);
+    RasterCall(Raster.SetSrcBuffer, static_cast<void*>(nullptr), 0, 0);
+    RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
   }
 }
 

@@ -15,16 +15,6 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out) {
   return false;
 }
 
-bool FxBufferUsable(const ImageRecord& image) {
-  const FXImage& fx = image.fx;
-  const memory::BankEntry* row = memory::BankRow(fx.fxBank);
-  if (fx.hasFX != 1 || !row || row->data != fx.fxPixels || image.size.width < 1 || image.size.height < 1) {
-    return false;
-  }
-  const int64_t rowBytes = int64_t(image.size.width) * FxBytesPerPixel(fx.fxFormat);
-  return fx.fxPitch >= rowBytes && int64_t(fx.fxPitch) * image.size.height <= row->size;
-}
-
 QzSurface* GfxSurface(int32_t bank) {
   if (const ScreenRecord* s = ScreenOf(bank)) return s->surface;
   if (const ImageRecord* i = ImageOf(bank)) {

@@ -39,7 +39,15 @@ inline ImageRecord* ImageOf(int32_t bank) {
 // An image's FX buffer can be drawn into and read: it is present, its bank
 // still holds the pixels the block names, and the rows the block describes
 // fit that bank. A block the host changed, or a freed FX bank, is refused.
-bool FxBufferUsable(const ImageRecord& image);
+inline bool FxBufferUsable(const ImageRecord& image) {
+  const FXImage& fx = image.fx;
+  const memory::BankEntry* row = memory::BankRow(fx.fxBank);
+  if (fx.hasFX != 1 || !row || row->data != fx.fxPixels || image.size.width < 1 || image.size.height < 1) {
+    return false;
+  }
+  const int64_t rowBytes = int64_t(image.size.width) * FxBytesPerPixel(fx.fxFormat);
+  return fx.fxPitch >= rowBytes && int64_t(fx.fxPitch) * image.size.height <= row->size;
+}
 
 // The blocks of a valid surface; false (out untouched) when not valid.
 bool FindSurface(int32_t bank, SurfaceBlocks* out);

@@ -5,7 +5,6 @@
 #ifndef QZ_GFX_TARGET_BRACKET_H
 #define QZ_GFX_TARGET_BRACKET_H
 
-#include <algorithm>
 #include <cstdint>
 
 #include "gfx/current_surface.h"
@@ -25,20 +24,10 @@ namespace qz::gfx {
 class TargetBracket {
  public:
   TargetBracket() {
-    const CurrentSurfaceState* c = CurrentTarget();
-    if (!c) return;
-    const int32_t surface = c->currentSurface;
-    LockBuffer& lock = *c->currentLock;
-    lockedHere_ = lock.locked == 0 && LockSurface(surface);
-    if (lock.locked != 1) return;
-    surface_ = surface;
-    const Viewport& v = *c->currentViewport;
-    const SurfaceSize& size = *c->currentSize;
-    clip_ = {std::max(v.left, 0), std::max(v.top, 0), std::min(v.right, size.width),
-             std::min(v.bottom, size.height)};
-    RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
-    RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
+    if (const CurrentSurfaceState* c = CurrentTarget()) Open(*c);
   }
+  // For a caller that has just looked the current surface up with CurrentTarget.
+  explicit TargetBracket(const CurrentSurfaceState& current) { Open(current); }
   ~TargetBracket() {
     if (lockedHere_) UnlockSurface(surface_);
   }
@@ -53,6 +42,17 @@ class TargetBracket {
   int32_t Surface() const { return surface_; }
 
  private:
+  void Open(const CurrentSurfaceState& c) {
+    const int32_t surface = c.currentSurface;
+    LockBuffer& lock = *c.currentLock;
+    lockedHere_ = lock.locked == 0 && LockSurface(surface);
+    if (lock.locked != 1) return;
+    surface_ = surface;
+    clip_ = DrawableViewport(c);
+    RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
+    RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
+  }
+
   int32_t surface_ = 0;
   bool lockedHere_ = false;
   Viewport clip_{};

@@ -278,8 +278,9 @@ QZ_API int32_t QZ_Cls(int32_t colour);
 /* One pixel inside V; only the ink bits 4-15 of mode are kept (none: a plain
    write). */
 QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode);
-/* As QZ_Dot into the buffer QZ_FastDot_SetCurrentBuffer handed over last,
-   with no lock: tests only V. */
+/* As QZ_Dot on a current surface the host holds locked (after
+   QZ_LockSurface and QZ_FastDot_SetCurrentBuffer), taking no lock; nothing
+   on an unlocked one. */
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode);
 /* Hands a locked current surface's buffer and clip to the raster library for
    the fast calls: QZ_LockSurface, this, any number of fast calls, QZ_UnLockSurface. */

@@ -265,9 +265,9 @@ typedef enum QzBackEnd {
 } QzBackEnd;
 
 /* Chooses the back end of windows made from now on; windows made before keep
-   theirs. QZ_OK, or QZ_ERR_UNSUPPORTED when the SDL back end was not built or
-   no display could be opened (the choice is then unchanged). Headless is the
-   default. */
+   theirs. QZ_OK; QZ_ERR_UNSUPPORTED when the SDL back end was not built or no
+   display could be opened, QZ_ERR_INVALID_PARAMS for another code (the choice
+   is then unchanged). Headless is the default. */
 QZ_API int32_t QzPlatform_SetBackEnd(int32_t backEnd);
 /* The back end windows are made on now. */
 QZ_API int32_t QzPlatform_GetBackEnd(void);

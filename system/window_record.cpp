@@ -10,6 +10,8 @@ using namespace qz::strings;
 
 namespace qz::system {
 
+using namespace qz::strings;
+
 namespace {
 
 constexpr uint32_t kMoveOnly = 0x1 | 0x4;  // keep size, keep order

@@ -8,13 +8,13 @@
 # when neither is possible.
 set -euo pipefail
 
-build_set=(cmake make g++ pkg-config libpng-dev zlib1g-dev)
+build_set=(cmake make g++ libpng-dev zlib1g-dev)
 test_set=("${build_set[@]}"
   g++-multilib clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   libpng-dev:i386 zlib1g-dev:i386
   libsdl2-dev lua5.4 luajit
-  xvfb xauth)
+  pkg-config xvfb xauth)
 
 case "${1:-}" in
   build) wanted=("${build_set[@]}") ;;

@@ -95,15 +95,16 @@ Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& lo
   return Buffer{scratch.get(), pitch, src.format};
 }
 
-// The hot case: same format, no ink, rows copied whole. Short rows and large
-// copies of separate buffers are copied inline; the rest with memmove, in
-// the row order that keeps an overlapping copy intact.
+// The hot case: same format, no ink, rows copied whole. Separate buffers are
+// copied inline (a memmove per row may take the string-move path, which
+// crawls when source and destination rows alias modulo the page size);
+// overlapping ones with memmove, in the row order that keeps them intact.
 void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
   const bool stream = StreamsSource(int64_t(bytes), g.h);
-  if ((bytes <= 512 || stream) && !Overlapping(g)) {
+  if (!Overlapping(g)) {
     CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
     return;
   }

@@ -17,6 +17,7 @@
 
 #include "memory/raw_memory.h"
 #include "qz_geometry.h"
+#include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_strings.h"
@@ -157,6 +158,18 @@ struct Canvas {
     VGFX_SetSrcBuffer(pixels.data(), 16 * 4, VGFX_FORMAT_XRGB8888);
     VGFX_SetBufferViewPort(0, 0, 16, 8);
   }
+};
+
+// An 8 x 8 32-bit software screen in a bank, made before the call and
+// released after it.
+struct ScreenBank {
+  int32_t bank = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
+  ScreenBank() { EXPECT_EQ(QzScreen_InitSoftware(Record(), VGFX_FORMAT_XRGB8888, 8, 8), QZ_OK); }
+  ~ScreenBank() {
+    QzScreen_Release(Record());
+    VM_Free(bank);
+  }
+  ScreenRecord* Record() const { return static_cast<ScreenRecord*>(VM_BankPtr(bank)); }
 };
 
 // The table. Adding an exported function that can fail for want of memory:
@@ -389,6 +402,20 @@ const Case kCases[] = {
        VM_Free(map);
      }},
 
+    // Effects: a blur without memory for its copy changes nothing.
+    {"QZ_ImageBlur",
+     [](Attempt& a) {
+       ScreenBank screen;
+       QZ_SetCurrentSurface(screen.bank);
+       for (int32_t x = 0; x < 8; ++x) QZ_Line(float(x), 0.0f, float(x), 8.0f, x * 0x203040, 0);
+       const std::vector<uint8_t> before = Pixels(screen.Record()->surface);
+       a.Call([&] { QZ_ImageBlur(screen.bank, 9.0f); });
+       if (a.Failed()) {
+         EXPECT_EQ(Pixels(screen.Record()->surface), before);
+       }
+       QZ_SetCurrentSurface(0);
+     }},
+
     // The platform's software objects.
     MakesObject<QzDisplay>("QzDisplay_CreateSoftware",
                            [] { return QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888); },
@@ -397,6 +424,25 @@ const Case kCases[] = {
                             [](QzDevice3D* d) { d->vtbl->Release(d); }),
     MakesObject<QzMouseDevice>("QzMouse_CreateSoftware", QzMouse_CreateSoftware,
                                [](QzMouseDevice* m) { m->vtbl->Release(m); }),
+    {"QzWin_Create",
+     [](Attempt& a) {
+       int32_t hwnd = -1;
+       a.Call([&] { hwnd = QzWin_Create("a title longer than a short string", 0, 0, 64, 48); });
+       EXPECT_EQ(hwnd == 0, a.Failed());
+       QzWin_Destroy(hwnd);
+     }},
+    {"QzWin_SetWindowTextA",
+     [](Attempt& a) {
+       const int32_t hwnd = QzWin_Create("the first title of the window", 0, 0, 64, 48);
+       int32_t set = -1;
+       a.Call([&] { set = QzWin_SetWindowTextA(hwnd, "a second title, longer than the first"); });
+       EXPECT_EQ(set == 0, a.Failed());
+       char title[80] = {};
+       QzWin_GetWindowTextA(hwnd, title, sizeof title);
+       EXPECT_STREQ(title, a.Failed() ? "the first title of the window"
+                                      : "a second title, longer than the first");
+       QzWin_Destroy(hwnd);
+     }},
     MakesSurface("QzDisplay_CreateScreen",
                  [](QzDisplay* d, QzSurface** s) { return QzDisplay_CreateScreen(d, 64, 48, s); }),
     MakesSurface("CreateSurface",

@@ -3,7 +3,7 @@
 // library and fake display objects.
 #include <gtest/gtest.h>
 
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {

@@ -3,7 +3,7 @@
 // picture computed here.
 #include <gtest/gtest.h>
 
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {
@@ -132,6 +132,11 @@ TEST_F(BlitPixels, BltRectIsCutToTheImage) {
       EXPECT_EQ(QZ_ImageBltRect(image, rect, 10, 10, 0), 1);
       Picture expected(format, 32, 24);
       expected.Draw({0, 0, 32, 24}, 12, 11, {0, 0, kW, 4}, 0);
+      EXPECT_EQ(Pixels(screen), expected.raw);
+      // Rows below the image are not read either.
+      const int32_t tall[4] = {-2, 3, 20, 30};
+      EXPECT_EQ(QZ_ImageBltRect(image, tall, 20, 10, 0), 1);
+      expected.Draw({0, 0, 32, 24}, 22, 10, {0, 3, kW, kH}, 0);
       EXPECT_EQ(Pixels(screen), expected.raw);
       // A part wholly outside the image draws nothing.
       const int32_t outside[4] = {100, 100, 120, 110};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/raster_entries.h"
+#include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
@@ -94,7 +95,9 @@ class ScreenTest : public ::testing::Test {
     width_ = width;
     height_ = height;
     VM_OpenMemoryManager(64);
-    ASSERT_NE(gfx::Raster.Box, nullptr) << "libQZ_VGFX.so was not loaded";
+    // Loaded from where it was built: a sanitizer's dlopen does not search
+    // the test's own run path.
+    ASSERT_EQ(gfx::RasterLoadFrom(QZ_TEST_VGFX_LIB), 1);
     screen_ = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
     ASSERT_EQ(QzScreen_InitSoftware(Screen(), format, width, height), QZ_OK);
     QZ_SetCurrentSurface(screen_);

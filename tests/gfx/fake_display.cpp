@@ -1,5 +1,5 @@
 // Fake display objects that log their operations.
-#include "fake_display.h"
+#include "tests/gfx/fake_display.h"
 
 #include <cstdio>
 
@@ -11,7 +11,11 @@ namespace {
 
 FakeSurface* Fake(QzSurface* s) { return reinterpret_cast<FakeSurface*>(s); }
 
-std::string Id(const QzSurface* s) { return s ? "#" + std::to_string(reinterpret_cast<const FakeSurface*>(s)->id) : "#-"; }
+std::string Id(const QzSurface* s) {
+  if (!s) return "#-";
+  std::string id = "#";
+  return id.append(std::to_string(reinterpret_cast<const FakeSurface*>(s)->id));
+}
 
 std::string RectText(const QzRect* r) {
   if (!r) return "[all]";

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_display.h"
+#include "tests/gfx/fake_display.h"
 #include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
-#include "recording_raster/raster_calls.h"
+#include "tests/gfx/recording_raster/raster_calls.h"
 
 namespace qz::test {
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "draw_fixture.h"
+#include "memory/raw_memory.h"
 
 namespace qz::test {
 namespace {
@@ -88,12 +89,17 @@ class EffectsTest : public ScreenTest {
   void SetUp() override { OpenScreen(4, 32, 16); }
 };
 
-TEST_F(EffectsTest, BlurChangesNothingForStrengthZeroOrNaN) {
+TEST_F(EffectsTest, BlurChangesNothingForStrengthZeroOrNaNOrWithoutScratch) {
   Paint(screen_, [](int32_t x, int32_t y) { return uint32_t(x * 8 + y * 4000); });
   const Picture before = Pixels();
   QZ_ImageBlur(screen_, 0.0f);
   EXPECT_EQ(Pixels(), before);
   QZ_ImageBlur(screen_, std::nanf(""));
+  EXPECT_EQ(Pixels(), before);
+  memory::FailNthAllocation(1);
+  QZ_ImageBlur(screen_, 9.0f);
+  EXPECT_TRUE(memory::NthAllocationFailed());
+  memory::FailNthAllocation(0);
   EXPECT_EQ(Pixels(), before);
 }
 
@@ -193,6 +199,21 @@ TEST_F(EffectsTest, ScaleThatCannotMakeItsSurfaceKeepsTheOldOne) {
   EXPECT_EQ(record->hasVideo, 1);
   EXPECT_EQ(record->fx.fxBank, fxBank);
   EXPECT_EQ(record->fx.hasFX, 1);
+  EXPECT_EQ(QZ_SurfaceWidth(image), 4);
+  EXPECT_EQ(Pixels(image), before);
+}
+
+TEST_F(EffectsTest, ScaleWithoutMemoryForTheNewFxBufferKeepsTheOldOne) {
+  const int32_t image = QZ_ImageCreate(screen_, 4, 4, 32, QZ_IMAGE_FX);
+  Paint(image, [](int32_t x, int32_t y) { return uint32_t(x + 16 * y); });
+  const Picture before = Pixels(image);
+  const FXImage fx = *QZ_GetFXImagePtr(image);
+  memory::FailNthAllocation(1);
+  EXPECT_EQ(QZ_ImageScale(image, 2.0f, 2.0f, 0), 0);
+  EXPECT_TRUE(memory::NthAllocationFailed());
+  memory::FailNthAllocation(0);
+  EXPECT_EQ(QZ_GetFXImagePtr(image)->fxBank, fx.fxBank);
+  EXPECT_EQ(QZ_GetFXImagePtr(image)->hasFX, 1);
   EXPECT_EQ(QZ_SurfaceWidth(image), 4);
   EXPECT_EQ(Pixels(image), before);
 }

@@ -2,7 +2,7 @@
 // sync, prepare-FX, mask colour, render-to and the queries.
 #include <gtest/gtest.h>
 
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/target_bracket.h"
-#include "gfx_fixture.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace qz::test {
 namespace {
@@ -104,6 +104,18 @@ TEST_F(Surfaces, LockingAnFxBufferAndItsBankChecks) {
   Image(image)->fx.fxPitch = pitch;
   VM_Free(fx.fxBank);
   EXPECT_EQ(QZ_LockSurface(image), 0);
+}
+
+// A screen whose format word asks for wider pixels than its surface holds
+// would let drawing run past each row: it is not locked.
+TEST_F(Surfaces, PixelsNarrowerThanTheFormatCodeAreNotLocked) {
+  const int32_t screen = SoftwareScreen(1, 16, 8);
+  Screen(screen)->lock.format = 4;
+  EXPECT_EQ(QZ_LockSurface(screen), 0);
+  EXPECT_EQ(Screen(screen)->lock.locked, 0);
+  Screen(screen)->lock.format = 2;
+  EXPECT_EQ(QZ_LockSurface(screen), 1);
+  EXPECT_EQ(QZ_UnLockSurface(screen), 1);
 }
 
 TEST_F(Surfaces, PointerAndPitchLockOnlyForTheirCall) {

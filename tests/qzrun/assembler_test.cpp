@@ -64,6 +64,25 @@ TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
   EXPECT_EQ(p.texts[1], "say \"hi\"; ok\n");
 }
 
+// Each literal gets a variable of its own after the ones the program names,
+// so that an instruction writing to it changes no other use of the value.
+TEST(Assembler, PlacesLiteralOperandsInVariablesOfTheirOwn) {
+  Program p = Ok("ADD i1 2 0.5\nINC 2\nINC $FFFFFFFF\nINC -3\nPRINT \"hi\" x0 1e2\n");
+  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_ADD, I, 1, I, 2, F, 0, OP_INC, I, 3, OP_INC, I, 4, OP_INC, I, 5,
+                                          qz::qzrun::HOST_PRINT, 3, X, 1, X, 0, F, 1, END}));
+  EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 2, 2, -1, -3}));
+  EXPECT_EQ(p.floats, (std::vector<float>{0.5f, 100.0f}));
+  EXPECT_EQ(p.texts, (std::vector<std::string>{"", "hi"}));
+}
+
+TEST(Assembler, AliasesNameVariablesEverywhere) {
+  Program p = Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN name score\n"
+                 ".varlist keep score\n");
+  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qz::qzrun::HOST_STR_LEN, X, 1, I, 3, END, 1, I, 3}));
+  EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 0, 7}));
+  EXPECT_EQ(p.texts.size(), 2u);
+}
+
 TEST(Assembler, ReadsHexadecimalDataValuesAsBitPatterns) {
   Program p = Ok(".int\n i0 = 0x7f\n i1 = $FF\n i2 = -0X10\n i3 = 0xFFFFFFFF\n i4 = -$80000000\n"
                  ".float\n f0 = $10\n f1 = -0x2\n");
@@ -93,7 +112,15 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
       {"INC x0", 1, "an x variable cannot be used here"},
       {"ADD i0 i1 x2", 1, "an x variable cannot be used here"},
       {"ADD_INT i0 f1 i2", 1, "i variables only"},
-      {"INC 5", 1, "expected a variable like i3"},
+      {"INC 5x", 1, "'5x' is not a number"},
+      {"INC $", 1, "'$' is not a number"},
+      {"INC 2147483648", 1, "is not a number"},
+      {"INC \"text\"", 1, "an x variable cannot be used here"},
+      {"STR_LEN i0 i1", 1, "a string (an x variable or \"text\") goes here"},
+      {".alias i3 i4", 1, "looks like a variable"},
+      {".alias score", 1, ".alias needs a name and a variable"},
+      {".alias s i0\n.alias s i1", 2, "alias 's' is defined twice"},
+      {".alias s i0\nINC t", 2, "expected a variable like i3"},
       {"INC i", 1, "expected a variable like i3"},
       {"INC i-1", 1, "expected a variable like i3"},
       {"INC i65536", 1, "too large"},
@@ -114,7 +141,6 @@ TEST(Assembler, RejectsBadProgramsWithTheirLine) {
       {".text\nx0 = \"open", 2, "no closing quote"},
       {".data", 1, "unknown directive '.data'"},
       {".code now", 1, "takes nothing after it"},
-      {"PRINT \"hi\"", 1, "expected a variable"},
       // Source bytes that are not printable ASCII are escaped in the message.
       {"FR\x1b[2JOB\xc3\xa9\\ i0", 1, "unknown instruction 'FR\\x1b[2JOB\\xc3\\xa9\\\\'"},
       {".int\ni0 = \"tab\\there\\n\"", 2, "'tab\\there\\n' is not a value for i0"},
@@ -151,4 +177,4 @@ TEST(InstructionSet, HostOpcodesLieOutsideTheLibrarysTable) {
   }
 }
 
-} // namespace
+}  // namespace

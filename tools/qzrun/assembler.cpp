@@ -108,8 +108,7 @@ Variable ParseVariable(const Token& token, int lineNo) {
   int64_t index = -1;
   if (token.quoted || s.size() < 2 || (s[0] != 'i' && s[0] != 'f' && s[0] != 'x') ||
       !std::isdigit(static_cast<unsigned char>(s[1])) || !ParseNumber(s.substr(1), index))
-    throw Failure{lineNo, "expected a variable like i3, f2 or x1, got " + Quoted(token.text) +
-                              " (literals are placed in variables by .int, .float and .text)"};
+    throw Failure{lineNo, "expected a variable like i3, f2 or x1 (or an .alias name), got " + Quoted(token.text)};
   if (index >= kMaxVariables)
     throw Failure{lineNo, "variable number " + std::to_string(index) + " is too large (the last is " +
                               std::to_string(kMaxVariables - 1) + ")"};
@@ -123,10 +122,48 @@ std::string Usage(const Instruction& in) {
     if (c == '#') continue;
     bool repeated = c == '*';
     if (repeated) c = in.signature[++k];
-    usage += c == 't' ? " label" : c == 'n' ? " count" : c == 'l' ? " varlist" : c == 'i' ? " ivar" : " var";
+    usage += c == 't'   ? " label"
+             : c == 'n' ? " count"
+             : c == 'l' ? " varlist"
+             : c == 'i' ? " ivar"
+             : c == 's' ? " xvar"
+                        : " var";
     if (repeated) usage += "...";
   }
   return usage;
+}
+
+// A number written as an operand: a data value (decimal, 0x or $
+// hexadecimal) or, with a '.' or an exponent, a float.
+bool IsNumberLiteral(const Token& token) {
+  if (token.quoted || token.text.empty()) return false;
+  const char c = token.text[0];
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == '$';
+}
+
+// A literal operand: the assembler places its value in a variable of its own
+// after the last one the program names (see Assembler::Finish).
+struct Literal {
+  size_t word; // the index word to fill in
+  char kind;   // 'i', 'f' or 'x'
+  int32_t intValue;
+  float floatValue;
+  std::string text;
+};
+
+Literal ParseLiteral(const Token& token, int lineNo) {
+  if (token.quoted) return {0, 'x', 0, 0, token.text};
+  const std::string_view s = token.text;
+  const std::string_view digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
+  const bool hex = digits.starts_with("0x") || digits.starts_with("0X") || digits.starts_with("$");
+  Literal literal{0, 'i', 0, 0, {}};
+  if (!hex && s.find_first_of(".eE") != std::string_view::npos) {
+    literal.kind = 'f';
+    if (ParseNumber(s, literal.floatValue)) return literal;
+  } else if (ParseValue(s, literal.intValue)) {
+    return literal;
+  }
+  throw Failure{lineNo, Quoted(token.text) + " is not a number (42, -7, 0xFF00FF, $FF00FF or 0.5)"};
 }
 
 class Assembler {
@@ -151,6 +188,7 @@ public:
   // Ends the code with an END (so running off the last line stops cleanly),
   // lays out the var lists after it and fills in every label and list offset.
   void Finish() {
+    PlaceLiterals();
     line_ = 0;
     Word(HOST_END);
     Offsets listOffsets;
@@ -200,6 +238,44 @@ private:
     else grow(program_.texts);
   }
 
+  // Each literal gets its own variable, so an instruction that writes to one
+  // changes no other use of the same value.
+  void PlaceLiterals() {
+    for (const Literal& literal : literals_) {
+      auto place = [&](auto& store, auto value) {
+        if (store.size() >= static_cast<size_t>(kMaxVariables))
+          throw Failure{program_.lines[literal.word], "too many variables and literals"};
+        program_.code[literal.word] = static_cast<int32_t>(store.size());
+        store.push_back(value);
+      };
+      if (literal.kind == 'i') place(program_.ints, literal.intValue);
+      else if (literal.kind == 'f') place(program_.floats, literal.floatValue);
+      else place(program_.texts, literal.text);
+    }
+  }
+
+  // A variable by its name: i3, f2, x1, or a name given by .alias.
+  Variable Named(const Token& token, int lineNo) const {
+    if (!token.quoted) {
+      auto it = aliases_.find(token.text);
+      if (it != aliases_.end()) return it->second;
+    }
+    return ParseVariable(token, lineNo);
+  }
+
+  // .alias name variable: the name stands for the variable from here on.
+  void Alias(int lineNo, const std::vector<Token>& tokens) {
+    if (tokens.size() != 3 || tokens[1].quoted || !IsName(tokens[1].text))
+      throw Failure{lineNo, ".alias needs a name and a variable, like .alias score i3"};
+    const std::string& name = tokens[1].text;
+    if (name.size() > 1 && (name[0] == 'i' || name[0] == 'f' || name[0] == 'x') &&
+        std::isdigit(static_cast<unsigned char>(name[1])))
+      throw Failure{lineNo, "'" + name + "' looks like a variable; an alias needs another name"};
+    Variable v = Named(tokens[2], lineNo);
+    Mention(v);
+    if (!aliases_.emplace(name, v).second) throw Failure{lineNo, "alias '" + name + "' is defined twice"};
+  }
+
   void DefineLabel(int lineNo, const std::string& name) {
     if (!IsName(name)) throw Failure{lineNo, Quoted(name) + " is not a label name"};
     if (!labels_.emplace(name, Here()).second) throw Failure{lineNo, "label " + Quoted(name) + " is defined twice"};
@@ -208,12 +284,13 @@ private:
   void Directive(int lineNo, const std::vector<Token>& tokens) {
     const std::string& name = tokens[0].text;
     if (name == ".varlist") return VarList(lineNo, tokens);
+    if (name == ".alias") return Alias(lineNo, tokens);
     if (tokens.size() > 1) throw Failure{lineNo, name + " takes nothing after it"};
     if (name == ".code") section_ = Section::Code;
     else if (name == ".int") section_ = Section::Int;
     else if (name == ".float") section_ = Section::Float;
     else if (name == ".text") section_ = Section::Text;
-    else throw Failure{lineNo, "unknown directive " + Quoted(name) + " (.code, .int, .float, .text, .varlist)"};
+    else throw Failure{lineNo, "unknown directive " + Quoted(name) + " (.code, .int, .float, .text, .varlist, .alias)"};
   }
 
   // .varlist name var...: a list for CLEAR_VARLIST, PUSH_VARLIST and POP_VARLIST.
@@ -224,7 +301,7 @@ private:
       if (list.name == tokens[1].text) throw Failure{lineNo, ".varlist " + Quoted(list.name) + " is defined twice"};
     VarListDef list{tokens[1].text, lineNo, {}};
     for (size_t k = 2; k < tokens.size(); ++k) {
-      list.vars.push_back(ParseVariable(tokens[k], lineNo));
+      list.vars.push_back(Named(tokens[k], lineNo));
       Mention(list.vars.back());
     }
     varlists_.push_back(std::move(list));
@@ -237,7 +314,7 @@ private:
     const char* form = kForm[static_cast<int>(section_)];
     if (tokens.size() != 3 || tokens[1].text != "=" || tokens[1].quoted)
       throw Failure{lineNo, std::string("expected a line like ") + form};
-    Variable v = ParseVariable(tokens[0], lineNo);
+    Variable v = Named(tokens[0], lineNo);
     if (v.kind != expected) throw Failure{lineNo, std::string("this section sets ") + expected + " variables"};
     const auto [first, isNew] = valueLines_.emplace(std::pair(v.kind, v.index), lineNo);
     if (!isNew)
@@ -311,14 +388,27 @@ private:
       default:
         break;
     }
-    Variable v = ParseVariable(token, lineNo);
+    const bool literal = token.quoted || IsNumberLiteral(token);
+    Literal value{};
+    Variable v{};
+    if (literal) {
+      value = ParseLiteral(token, lineNo);
+      v = {value.kind, 0};
+    } else {
+      v = Named(token, lineNo);
+      Mention(v);
+    }
     if (c == 'i' && v.kind != 'i') throw Failure{lineNo, token.text + ": this instruction takes i variables only"};
     if (c == 'v' && v.kind == 'x')
       throw Failure{lineNo, token.text + ": an x variable cannot be used here (only i and f)"};
-    Mention(v);
+    if (c == 's' && v.kind != 'x') throw Failure{lineNo, token.text + ": a string (an x variable or \"text\") goes here"};
     if (c == 'm') moved.push_back(v);
     if (c == 'i') Word(v.index);
     else Pair(v);
+    if (literal) {
+      value.word = program_.code.size() - 1;
+      literals_.push_back(std::move(value));
+    }
   }
 
   void Resolve(const std::vector<Use>& uses, const Offsets& offsets, const char* what) {
@@ -335,6 +425,8 @@ private:
   Offsets labels_;
   std::vector<Use> labelUses_, listUses_;
   std::vector<VarListDef> varlists_;
+  std::vector<Literal> literals_;
+  std::map<std::string, Variable, std::less<>> aliases_;
   std::map<std::pair<char, int32_t>, int> valueLines_; // variable -> line of its initial value
 };
 

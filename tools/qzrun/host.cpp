@@ -1,90 +1,132 @@
-// qzrun's host: the run loop around VM_Execute and the host opcodes it carries out.
+// qzrun's run loop: the host contract of VM_Execute, the core host opcodes and the frames.
 #include "tools/qzrun/host.h"
 
+#include "tools/qzrun/display.h"
+#include "tools/qzrun/input_state.h"
 #include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/machine.h"
+#include "qz_memory.h"
+#include "qz_strings.h"
 #include "qz_vm.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 namespace qz::qzrun {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Step { Next, End, Error };
+constexpr int32_t kBankSlots = 1024; // the bank table grows by itself beyond these
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The library's banks for one run: opened first, every bank released last.
+struct BankLifetime {
+  BankLifetime() : rasterLoaded(VM_OpenMemoryManager(kBankSlots) == 1) {}
+  ~BankLifetime() {
+    VM_FreeALLBanks();
+    VM_CloseMemoryManager();
+  }
+  const bool rasterLoaded; // libQZ_VGFX.so was found: drawing draws
+};
 
 // Carries out handed-back instructions on one instance. Operands are read
 // with VM_PeekProgramMemory, as any host would.
 class Host {
 public:
-  Host(const Program& program, VmInstance* vm, std::FILE* out)
-      : texts_(program.texts), vm_(vm), out_(out), start_(Clock::now()) {}
+  Host(Machine& machine, std::FILE* out) : m_(machine), out_(out), start_(Clock::now()) {}
 
-  // The instruction at offset: sets next to where the run goes on, or error.
-  Step Carry(int32_t offset, int32_t& next, std::string& error) {
+  // The instruction at offset: sets next to where the run goes on.
+  Flow Carry(int32_t offset, int32_t& next) {
     const int32_t opcode = Word(offset);
-    switch (opcode) {
-      case HOST_END:
-        return Step::End;
-      case HOST_PRINT: {
-        const int32_t count = Word(offset + 1);
-        std::string line;
-        for (int32_t k = 0; k < count; ++k) {
-          if (k) line += ' ';
-          Append(line, Word(offset + 2 + 2 * k), Word(offset + 3 + 2 * k));
-        }
-        line += '\n';
-        std::fputs(line.c_str(), out_);
-        next = offset + 2 + 2 * count;
-        return Step::Next;
-      }
-      case HOST_TICKS: {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-        Store(Word(offset + 1), Word(offset + 2), static_cast<int32_t>(ms));
-        next = offset + 3;
-        return Step::Next;
-      }
-      case OP_MOVE:
-        // The interpreter hands back a MOVE from an x variable; qzrun keeps
-        // those as text and the assembler lets them move only into x.
-        if (Word(offset + 1) == TAG_OTHER && Word(offset + 3) == TAG_OTHER) {
-          Text(Word(offset + 2)) = Text(Word(offset + 4));
-          next = offset + 5;
-          return Step::Next;
-        }
-        break;
-      default:
-        break;
+    if (opcode == OP_MOVE) {
+      // The interpreter hands back a MOVE from an x variable; the assembler
+      // lets those move only into x, and qzrun's strings copy as strings.
+      if (Word(offset + 1) != TAG_OTHER || Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
+      VM_CopyStrToStr(m_.StringBank(Word(offset + 2)), m_.StringBank(Word(offset + 4)));
+      next = offset + 5;
+      return Flow::Next;
     }
-    error = Refusal(opcode);
-    return Step::Error;
+    const Instruction* in = HostInstruction(opcode);
+    if (!in) throw HostError{Refusal(opcode)};
+    next = m_.Decode(offset, in->signature);
+    switch (GroupOf(opcode)) {
+      case HostGroup::Core: return CarryCore(opcode);
+      case HostGroup::Graphics: return CarryGraphics(m_, opcode);
+      case HostGroup::Maps: return CarryMaps(m_, opcode);
+      case HostGroup::Input: return CarryInput(m_, opcode);
+      case HostGroup::Strings: return CarryStrings(m_, opcode);
+      case HostGroup::Files: return CarryFiles(m_, opcode);
+      case HostGroup::None: break;
+    }
+    throw HostError{Refusal(opcode)};
   }
+
+  void FrameEnded() { ++frame_; }
 
 private:
-  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
+  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(m_.Instance(), at); }
 
-  // The assembler sizes the text store to every x named, so spare is only a
-  // safe target for byte code that did not come from it.
-  std::string& Text(int32_t index) {
-    if (index >= 0 && static_cast<size_t>(index) < texts_.size()) return texts_[static_cast<size_t>(index)];
-    spare_.clear();
-    return spare_;
+  // The host instruction of an opcode, or null: a game hands back tens of
+  // thousands a second, so they are found by their number's offset.
+  static const Instruction* HostInstruction(int32_t opcode) {
+    static const std::array<const Instruction*, kHostOpcodeSpan> table = [] {
+      std::array<const Instruction*, kHostOpcodeSpan> byOffset{};
+      for (const Instruction* in = AllInstructions().begin; in != AllInstructions().end; ++in)
+        if (in->host) byOffset[static_cast<size_t>(in->opcode - kFirstHostOpcode)] = in;
+      return byOffset;
+    }();
+    const uint32_t offset = static_cast<uint32_t>(opcode) - static_cast<uint32_t>(kFirstHostOpcode);
+    return offset < table.size() ? table[offset] : nullptr;
   }
 
-  void Append(std::string& line, int32_t tag, int32_t index) {
-    char digits[32];
-    std::to_chars_result r{digits, {}};
-    if (tag == TAG_INT) r = std::to_chars(digits, digits + sizeof digits, VM_PeekIntVariable(vm_, index));
-    else if (tag == TAG_FLOAT) r = std::to_chars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, index));
-    else line += Text(index);
-    line.append(digits, r.ptr);
-  }
-
-  void Store(int32_t tag, int32_t index, int32_t value) {
-    if (tag == TAG_INT) VM_PokeIntVariable(vm_, index, value);
-    else VM_PokeFloatVariable(vm_, index, static_cast<float>(value));
+  Flow CarryCore(int32_t opcode) {
+    switch (opcode) {
+      case HOST_END:
+        return Flow::EndProgram;
+      case HOST_PRINT: {
+        std::string line;
+        for (size_t k = 0; k < m_.Count(); ++k) {
+          if (k) line += ' ';
+          line += m_.Show(k);
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out_);
+        return Flow::Next;
+      }
+      case HOST_TICKS:
+        m_.Set(0, static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count()));
+        return Flow::Next;
+      case HOST_RND: {
+        if (m_.IsFloat(1)) {
+          const float limit = m_.Float(0);
+          if (!(limit > 0)) throw HostError{"RND needs a limit above 0"};
+          m_.SetFloat(1, std::min(static_cast<float>(m_.Random() >> 8) * (1.0f / 16777216.0f) * limit,
+                                  std::nextafter(limit, 0.0f)));
+        } else {
+          const int32_t limit = m_.Int(0);
+          if (limit <= 0) throw HostError{"RND needs a limit above 0, got " + std::to_string(limit)};
+          m_.Set(1, static_cast<int32_t>(m_.Random() % static_cast<uint32_t>(limit)));
+        }
+        return Flow::Next;
+      }
+      case HOST_SEED:
+        m_.Seed(static_cast<uint32_t>(m_.Int(0)));
+        return Flow::Next;
+      case HOST_WAIT:
+        return Flow::EndFrame;
+      case HOST_FRAME:
+        m_.Set(0, static_cast<int32_t>(std::min<int64_t>(frame_, INT32_MAX)));
+        return Flow::Next;
+      default:
+        throw HostError{Refusal(opcode)};
+    }
   }
 
   // Why the interpreter handed back an instruction that no one carries out.
@@ -93,17 +135,16 @@ private:
     if (!in) return "unknown opcode " + std::to_string(opcode);
     std::string name(in->mnemonic);
     if (opcode == OP_RETURN || opcode == OP_RETURN_VALUES) {
-      const int32_t count = VM_GetStackCurrentSize(vm_);
-      if (count == 0 || VM_Stack_Peek(vm_, 3 * (count - 1) + 1) != ENTRY_ADDRESS)
+      const int32_t count = VM_GetStackCurrentSize(m_.Instance());
+      if (count == 0 || VM_Stack_Peek(m_.Instance(), 3 * (count - 1) + 1) != ENTRY_ADDRESS)
         return name + " found no return position on the stack (no GOSUB or CALL is waiting for it)";
     }
     return "the interpreter could not run " + name + ": it reaches outside the program";
   }
 
-  std::vector<std::string> texts_;
-  std::string spare_;
-  VmInstance* vm_;
+  Machine& m_;
   std::FILE* out_;
+  int64_t frame_ = 0;
   Clock::time_point start_;
 };
 
@@ -118,7 +159,9 @@ public:
       if (Pushes(program.code[at])) mostPushed_ = std::max(mostPushed_, PushBound(static_cast<int32_t>(at)));
   }
 
-  int32_t Room() const { return capacity_ + mostPushed_; }
+  int32_t Room() const {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} + mostPushed_, INT32_MAX));
+  }
 
   // The budget of the next call: every counted opcode may push, none other does.
   int32_t Budget(VmInstance* vm, int32_t budget) const {
@@ -193,11 +236,36 @@ std::string Where(const Program& program, const std::string& name, int32_t offse
   return name + ": word " + std::to_string(offset);
 }
 
-} // namespace
+// "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
+class Progress {
+public:
+  Progress(std::FILE* err, int64_t frames, bool window)
+      : err_(err), frames_(frames), show_(!window && isatty(fileno(err))), last_(Clock::now()) {}
+  ~Progress() {
+    if (shown_) std::fputs("\r\033[K", err_);
+  }
+  void Frame(int64_t frame) {
+    if (!show_ || Since(last_) < 0.25) return;
+    last_ = Clock::now();
+    shown_ = true;
+    if (frames_) std::fprintf(err_, "\rframe %lld / %lld", static_cast<long long>(frame), static_cast<long long>(frames_));
+    else std::fprintf(err_, "\rframe %lld", static_cast<long long>(frame));
+    std::fflush(err_);
+  }
 
-int Run(const Program& program, const std::string& name, const RunOptions& options, std::FILE* out,
-        std::FILE* err, RunStats& stats) {
+private:
+  std::FILE* err_;
+  int64_t frames_;
+  bool show_, shown_ = false;
+  Clock::time_point last_;
+};
+
+}  // namespace
+
+int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
+        std::FILE* out, std::FILE* err, RunStats& stats) {
   const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
+  BankLifetime banks;
   const StackWatch stack(program, options.stackCapacity);
   VmInstance* vm = VM_AllocProgram(size(program.code), stack.Room(), size(program.ints), size(program.floats));
   if (!vm) {
@@ -208,38 +276,57 @@ int Run(const Program& program, const std::string& name, const RunOptions& optio
   for (int32_t k = 0; k < size(program.ints); ++k) VM_PokeIntVariable(vm, k, program.ints[k]);
   for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm, k, program.floats[k]);
 
-  Host host(program, vm, out);
   const Clock::time_point start = Clock::now();
   int32_t offset = 0;
   std::string error;
-  for (;;) {
-    int32_t budget = stack.Budget(vm, options.budget);
-    if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
-    const int32_t start = offset;
-    const int64_t result = VM_Execute(vm, offset, budget);
-    offset = static_cast<int32_t>(static_cast<uint32_t>(result));
-    stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
-    if (stack.Overflowed(vm)) {
-      offset = stack.Culprit(vm, start);
-      error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
-      break;
-    }
-    if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
-      if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
-        const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm, offset));
-        error = "stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset)) + " after " +
-                std::to_string(stats.counted) + " counted opcodes (--max-steps)";
+  try {
+    InputState input(options.input);
+    Display display(options.png, options.window, banks.rasterLoaded, input);
+    Machine machine(vm, program.texts, folder, display, input);
+    Host host(machine, out);
+    Progress progress(err, options.frames, options.window);
+    bool running = input.BeginFrame(0);
+    while (running) {
+      int32_t budget = stack.Budget(vm, options.budget);
+      if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
+      const int32_t from = offset;
+      // Two clock reads a call cost a few per cent of a game's frame: only on request.
+      const Clock::time_point executing = options.timeExecute ? Clock::now() : Clock::time_point();
+      const int64_t result = VM_Execute(vm, offset, budget);
+      if (options.timeExecute) stats.executeSeconds += Since(executing);
+      offset = static_cast<int32_t>(static_cast<uint32_t>(result));
+      stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+      if (stack.Overflowed(vm)) {
+        offset = stack.Culprit(vm, from);
+        error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
         break;
       }
-      continue;
+      if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
+        if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
+          const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm, offset));
+          error = "stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset)) + " after " +
+                  std::to_string(stats.counted) + " counted opcodes (--max-steps)";
+          break;
+        }
+        continue;
+      }
+      ++stats.handBacks;
+      int32_t next = 0;
+      const Flow flow = host.Carry(offset, next);
+      if (flow == Flow::EndProgram) break;
+      offset = next;
+      if (flow == Flow::EndFrame) {
+        host.FrameEnded();
+        ++stats.frames;
+        progress.Frame(stats.frames);
+        running = display.EndFrame(stats.frames) && stats.frames != options.frames && input.BeginFrame(stats.frames);
+      }
     }
-    ++stats.handBacks;
-    int32_t next = 0;
-    const Step step = host.Carry(offset, next, error);
-    if (step != Step::Next) break;
-    offset = next;
+    display.Finish();
+  } catch (const HostError& e) {
+    error = e.message;
   }
-  stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  stats.seconds = Since(start);
   VM_DeleteProgram(vm);
   std::fflush(out);
   if (error.empty()) return 0;

@@ -4,10 +4,12 @@
 #define QZ_QZRUN_HOST_H
 
 #include "tools/qzrun/assembler.h"
+#include "tools/qzrun/input_script.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qz::qzrun {
 
@@ -15,18 +17,27 @@ struct RunOptions {
   int32_t budget = 100000;       // counted opcodes per VM_Execute call
   int64_t maxSteps = 0;          // stop after this many counted opcodes (0: no limit)
   int32_t stackCapacity = 1024;  // value stack entries
+  int64_t frames = 0;            // stop after this many frames (0: at END)
+  std::string png;               // frame files: with a %d form every frame, else the last one
+  bool window = false;           // show the screen in a window
+  std::vector<InputEvent> input; // scripted input
+  bool timeExecute = false;      // measure the time inside VM_Execute (RunStats::executeSeconds)
 };
 
 struct RunStats {
   int64_t counted = 0;   // counted opcodes the interpreter ran
   int64_t handBacks = 0; // instructions handed back to qzrun
+  int64_t frames = 0;    // frames ended by WAIT
   double seconds = 0;
+  double executeSeconds = 0; // of which inside VM_Execute
 };
 
-// Runs program until END. Output goes to out; a run-time error is written to
-// err as "name:line: message". Returns 0 after END, 1 after an error.
-int Run(const Program& program, const std::string& name, const RunOptions& options, std::FILE* out,
-        std::FILE* err, RunStats& stats);
+// Runs program until END, the last frame or the window's close request.
+// folder is where relative file names start. Output goes to out; a run-time
+// error is written to err as "name:line: message". Returns 0 after a clean
+// end, 1 after an error.
+int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
+        std::FILE* out, std::FILE* err, RunStats& stats);
 
 }  // namespace qz::qzrun
 

@@ -38,9 +38,9 @@ constexpr Instruction kInstructions[] = {
   {#name, OP_##name, {kSignature##name.letters, kSignature##name.size}, false, {}, operands, counted != 0, effect},
     QZ_OPCODES(QZRUN_LIBRARY_INSTRUCTION)
 #undef QZRUN_LIBRARY_INSTRUCTION
-    {"END", HOST_END, "", true, "END                stop the program (exit status 0)"},
-    {"PRINT", HOST_PRINT, "#*p", true, "PRINT var...       print the variables on one line, separated by spaces"},
-    {"TICKS", HOST_TICKS, "v", true, "TICKS var          store the milliseconds since the program started"},
+#define QZ_QZRUN_HOST_ROW(name, number, signature, operands, help) {#name, number, signature, true, operands "\t" help},
+    QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_ROW)
+#undef QZ_QZRUN_HOST_ROW
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -61,6 +61,16 @@ const Instruction* FindOpcode(int32_t opcode) {
   for (const Instruction& in : kInstructions)
     if (in.opcode == opcode) return &in;
   return nullptr;
+}
+
+std::string HostUsage(const Instruction& in) {
+  const std::string_view operands = in.help.substr(0, in.help.find('\t'));
+  return std::string(in.mnemonic) + (operands.empty() ? "" : " ") + std::string(operands);
+}
+
+std::string_view HostEffect(const Instruction& in) {
+  const size_t tab = in.help.find('\t');
+  return tab == std::string_view::npos ? in.help : in.help.substr(tab + 1);
 }
 
 InstructionTable AllInstructions() { return {std::begin(kInstructions), std::end(kInstructions)}; }

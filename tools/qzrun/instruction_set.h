@@ -3,22 +3,18 @@
 #ifndef QZ_QZRUN_INSTRUCTION_SET_H
 #define QZ_QZRUN_INSTRUCTION_SET_H
 
+#include "tools/qzrun/host_opcodes.h"
+
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qz::qzrun {
 
-// Host opcodes, numbered well above the library's table (qz_opcodes.h,
-// 1003..1123) so that VM_Execute always hands them back.
-enum HostOpcode : int32_t {
-  HOST_END = 2000,   // stop the program
-  HOST_PRINT = 2001, // count, pairs: print the variables on one line
-  HOST_TICKS = 2002, // pair: milliseconds since the program started
-};
-
 // An operand signature is a string of these letters, read left to right:
 //   v  a number variable (i3 or f2), one tag word and one index word
 //   p  any variable (i3, f2 or x1)
+//   s  a string: an x variable, one tag word and one index word
 //   m  a MOVE operand: i/f, or x when both operands of the MOVE are x
 //   i  an integer variable written as one plain index word
 //   t  a label, one word holding its offset
@@ -31,7 +27,7 @@ struct Instruction {
   int32_t opcode;
   std::string_view signature;
   bool host;             // carried out by qzrun, not by the library
-  std::string_view help; // what a host opcode does, for --help
+  std::string_view help; // a host opcode's operands, a tab and what it does, for --help
   // A library opcode's row of qz_opcodes.h: its operands as name:kind, whether
   // it is counted, and its effect.
   std::string_view operands = {};
@@ -43,6 +39,11 @@ struct Instruction {
 const Instruction* FindInstruction(std::string_view mnemonic);
 // The instruction whose opcode is this value, or null.
 const Instruction* FindOpcode(int32_t opcode);
+
+// A host opcode's mnemonic and operands ("BOX x1 y1 x2 y2 colour mode"), and
+// what it does.
+std::string HostUsage(const Instruction& in);
+std::string_view HostEffect(const Instruction& in);
 
 // Every instruction, library opcodes first.
 struct InstructionTable {

@@ -177,7 +177,9 @@ void PrintOpcodeList(std::FILE* out) {
   }
   Print(out, "\nqzrun's host opcodes (carried out by qzrun):\n");
   for (const Instruction* in = table.begin; in != table.end; ++in)
-    if (in->host) std::fprintf(out, "%-5d %.*s\n", in->opcode, static_cast<int>(in->help.size()), in->help.data());
+    if (in->host)
+      std::fprintf(out, "%-5d %-50s %.*s\n", in->opcode, HostUsage(*in).c_str(),
+                   static_cast<int>(HostEffect(*in).size()), HostEffect(*in).data());
 }
 
 void PrintOpcodeReference(std::FILE* out) {

@@ -18,4 +18,4 @@ std::string Quoted(std::string_view text) {
   return out += '\'';
 }
 
-} // namespace qz::qzrun
+}  // namespace qz::qzrun

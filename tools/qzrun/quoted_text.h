@@ -12,6 +12,6 @@ namespace qz::qzrun {
 // sends a terminal control sequence.
 std::string Quoted(std::string_view text);
 
-} // namespace qz::qzrun
+}  // namespace qz::qzrun
 
 #endif

@@ -1,0 +1,164 @@
+// qzrun's graphics opcodes: the screen, images, blits, drawing and effects,
+// all through the library's surface functions.
+#include "tools/qzrun/display.h"
+#include "tools/qzrun/font.h"
+#include "tools/qzrun/host_opcodes.h"
+#include "tools/qzrun/machine.h"
+#include "tools/qzrun/png_file.h"
+
+#include "qz_gfx.h"
+
+namespace qz::qzrun {
+namespace {
+
+// The image of operand k: one this program made and has not deleted.
+int32_t Image(const Machine& m, size_t k) {
+  const int32_t image = m.Int(k);
+  if (!m.GetDisplay().HasImage(image)) throw HostError{"image " + std::to_string(image) + " names no image of this program"};
+  return image;
+}
+
+// The surface of operand k: the screen or an image of this program.
+int32_t Surface(const Machine& m, size_t k) {
+  const int32_t surface = m.Int(k);
+  if (surface == 0 || (surface != m.GetDisplay().Screen() && !m.GetDisplay().HasImage(surface)))
+    throw HostError{"surface " + std::to_string(surface) + " is neither the screen nor an image of this program"};
+  return surface;
+}
+
+// Drawing goes to the current surface; there is one once the screen is made.
+void RequireTarget(const Machine& m) {
+  m.GetDisplay().RequireScreen();
+  if (!QZ_GetCurrentSurface()) throw HostError{"there is no current surface (SURFACE chooses one)"};
+}
+
+int32_t NewImage(Machine& m, int32_t width, int32_t height) {
+  const int32_t screen = m.GetDisplay().RequireScreen();
+  if (width < 1 || height < 1 || width > 8192 || height > 8192)
+    throw HostError{"an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels cannot be made (1 to 8192 each way)"};
+  // FX images: the raster library draws them and blits from them directly.
+  const int32_t image = QZ_ImageCreate(screen, width, height, QZ_SurfaceDepth(screen), QZ_IMAGE_FX);
+  if (image <= 0) throw HostError{"not enough memory for an image"};
+  m.GetDisplay().AddImage(image);
+  return image;
+}
+
+// A PNG's pixels into a new image, written with the library's fast dots
+// while the image is locked and current.
+int32_t LoadImage(Machine& m) {
+  RgbPicture picture;
+  std::string error;
+  if (!LoadPng(m.Path(0), picture, error)) throw HostError{error};
+  const int32_t image = NewImage(m, picture.width, picture.height);
+  const int32_t saved = QZ_GetCurrentSurface();
+  QZ_SetCurrentSurface(image);
+  const bool locked = QZ_LockSurface(image);
+  if (locked) {
+    QZ_FastDot_SetCurrentBuffer();
+    const uint32_t* pixel = picture.pixels.data();
+    for (int32_t y = 0; y < picture.height; ++y)
+      for (int32_t x = 0; x < picture.width; ++x) QZ_FastDot(x, y, static_cast<int32_t>(*pixel++), 1);
+    QZ_UnLockSurface(image);
+  }
+  QZ_SetCurrentSurface(saved);
+  if (!locked) throw HostError{"the new image for '" + m.Path(0) + "' cannot be locked to write its pixels"};
+  QZ_ImageMaskColour(image, m.Int(1));
+  return image;
+}
+
+void BlitRect(const Machine& m) {
+  const int32_t image = Image(m, 0);
+  int32_t rect[4] = {m.Int(1), m.Int(2), m.Int(3), m.Int(4)};
+  // The library reads the rectangle from the image's pixels unchecked.
+  if (rect[0] < 0 || rect[1] < 0 || rect[0] > rect[2] || rect[1] > rect[3] || rect[2] > QZ_SurfaceWidth(image) ||
+      rect[3] > QZ_SurfaceHeight(image))
+    throw HostError{"the rectangle (" + std::to_string(rect[0]) + ", " + std::to_string(rect[1]) + ") - (" +
+                    std::to_string(rect[2]) + ", " + std::to_string(rect[3]) + ") is not inside image " +
+                    std::to_string(image)};
+  QZ_ImageBltRect(image, rect, m.Int(5), m.Int(6), m.Int(7));
+}
+
+}  // namespace
+
+Flow CarryGraphics(Machine& m, int32_t opcode) {
+  switch (opcode) {
+    case HOST_SCREEN:
+      m.Set(3, m.GetDisplay().MakeScreen(m.Int(0), m.Int(1), m.Int(2)));
+      return Flow::Next;
+    case HOST_IMAGE_LOAD:
+      m.Set(2, LoadImage(m));
+      return Flow::Next;
+    case HOST_IMAGE_NEW:
+      m.Set(2, NewImage(m, m.Int(0), m.Int(1)));
+      return Flow::Next;
+    case HOST_IMAGE_DELETE:
+      m.GetDisplay().DeleteImage(Image(m, 0));
+      return Flow::Next;
+    case HOST_IMAGE_MASK:
+      QZ_ImageMaskColour(Image(m, 0), m.Int(1));
+      return Flow::Next;
+    case HOST_IMAGE_SIZE: {
+      const int32_t surface = Surface(m, 0);
+      m.Set(1, QZ_SurfaceWidth(surface));
+      m.Set(2, QZ_SurfaceHeight(surface));
+      return Flow::Next;
+    }
+    case HOST_SURFACE:
+      QZ_SetCurrentSurface(Surface(m, 0));
+      return Flow::Next;
+    case HOST_PRESENT:
+      m.GetDisplay().Present();
+      return Flow::Next;
+    default:
+      break;
+  }
+  // The rest draws onto the current surface.
+  RequireTarget(m);
+  switch (opcode) {
+    case HOST_BLIT:
+      QZ_ImageBlt(Image(m, 0), m.Int(1), m.Int(2), m.Int(3));
+      break;
+    case HOST_BLIT_RECT:
+      BlitRect(m);
+      break;
+    case HOST_BLIT_TILE:
+      QZ_ImageBltTile(Image(m, 0), m.Int(1), m.Int(2), m.Int(3));
+      break;
+    case HOST_CLS:
+      QZ_Cls(m.Int(0));
+      break;
+    case HOST_DOT:
+      QZ_Dot(m.Int(0), m.Int(1), m.Int(2), 1);
+      break;
+    case HOST_POINT:
+      m.Set(2, QZ_Point(m.Int(0), m.Int(1)));
+      break;
+    case HOST_BOX:
+      QZ_Box(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5));
+      break;
+    case HOST_CIRCLE:
+      QZ_Circle(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4));
+      break;
+    case HOST_LINE:
+      QZ_Line(m.Float(0), m.Float(1), m.Float(2), m.Float(3), m.Int(4), m.Int(5));
+      break;
+    case HOST_TEXT:
+      DrawText(m.Int(0), m.Int(1), m.Text(2), m.Int(3), m.Int(4));
+      break;
+    case HOST_FADE:
+      QZ_ImageFade(Surface(m, 0), m.Int(1));
+      break;
+    case HOST_BLUR:
+      QZ_ImageBlur(Surface(m, 0), m.Float(1));
+      break;
+    case HOST_GREY:
+      QZ_ImageGreyScale(Surface(m, 0));
+      break;
+    default:
+      throw HostError{"no graphics opcode " + std::to_string(opcode)};
+  }
+  return Flow::Next;
+}
+
+}  // namespace qz::qzrun

@@ -1,0 +1,146 @@
+// Operand access, string variables and random numbers of qzrun's host opcodes.
+#include "tools/qzrun/machine.h"
+
+#include "qz_geometry.h"
+#include "qz_memory.h"
+#include "qz_strings.h"
+#include "qz_system.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace qz::qzrun {
+
+Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
+                 InputState& input)
+    : vm_(vm), folder_(std::move(folder)), display_(display), input_(input) {
+  strings_.reserve(texts.size());
+  for (const std::string& text : texts) {
+    const int32_t bank = VM_NewQZStr(static_cast<int32_t>(text.size()));
+    if (bank <= 0) throw HostError{"not enough memory for the string variables"};
+    if (!text.empty()) VM_PeekMemToStr(bank, text.data(), static_cast<int32_t>(text.size()));
+    strings_.push_back(bank);
+  }
+}
+
+Machine::~Machine() {
+  for (int32_t channel : channels_) VM_FileClose(channel);
+  // The library's map delete releases nothing: levels, table and map go here.
+  for (int32_t map : maps_) {
+    for (int32_t level = 0; level <= QZ_MapGetLevels(map); ++level) QZ_MapDeleteLevel(map, level);
+    VM_Free(static_cast<const MapRecord*>(VM_BankPtr(map))->levelTableBank);
+    VM_Free(map);
+  }
+  for (int32_t bank : strings_) VM_Free(bank);
+}
+
+bool Machine::HasMap(int32_t map) const { return std::find(maps_.begin(), maps_.end(), map) != maps_.end(); }
+
+void Machine::CloseChannel(int32_t channel) { std::erase(channels_, channel); }
+
+int32_t Machine::Channel(size_t k) const {
+  const int32_t channel = Int(k);
+  if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end())
+    throw HostError{"channel " + std::to_string(channel) + " is not open"};
+  return channel;
+}
+
+int32_t Machine::Decode(int32_t offset, std::string_view signature) {
+  operands_.clear();
+  int32_t at = offset + 1;
+  int32_t repeats = 0;
+  for (size_t k = 0; k < signature.size(); ++k) {
+    char c = signature[k];
+    if (c == '#') {
+      repeats = Word(at++);
+      continue;
+    }
+    int32_t count = 1;
+    if (c == '*') {
+      c = signature[++k];
+      count = repeats;
+    }
+    for (int32_t r = 0; r < count; ++r, at += 2) operands_.push_back({Word(at), Word(at + 1)});
+  }
+  return at;
+}
+
+namespace {
+
+// A float as an integer, truncated toward zero and saturated (NaN is 0).
+int32_t Truncate(float f) {
+  if (std::isnan(f)) return 0;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  if (f >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(f);
+}
+
+}  // namespace
+
+int32_t Machine::Int(size_t k) const {
+  const Operand& o = operands_[k];
+  return o.tag == TAG_INT ? VM_PeekIntVariable(vm_, o.index) : Truncate(VM_PeekFloatVariable(vm_, o.index));
+}
+
+float Machine::Float(size_t k) const {
+  const Operand& o = operands_[k];
+  return o.tag == TAG_INT ? static_cast<float>(VM_PeekIntVariable(vm_, o.index)) : VM_PeekFloatVariable(vm_, o.index);
+}
+
+void Machine::Set(size_t k, int32_t value) {
+  const Operand& o = operands_[k];
+  if (o.tag == TAG_INT) VM_PokeIntVariable(vm_, o.index, value);
+  else VM_PokeFloatVariable(vm_, o.index, static_cast<float>(value));
+}
+
+void Machine::SetFloat(size_t k, float value) {
+  const Operand& o = operands_[k];
+  if (o.tag == TAG_FLOAT) VM_PokeFloatVariable(vm_, o.index, value);
+  else VM_PokeIntVariable(vm_, o.index, Truncate(value));
+}
+
+int32_t Machine::StringBank(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= strings_.size())
+    throw HostError{"x" + std::to_string(index) + " is not a string variable of this program"};
+  return strings_[static_cast<size_t>(index)];
+}
+
+int32_t Machine::Str(size_t k) const {
+  const Operand& o = operands_[k];
+  if (o.tag != TAG_OTHER) throw HostError{"operand " + std::to_string(k + 1) + " must be a string (an x variable)"};
+  return StringBank(o.index);
+}
+
+std::string Machine::Text(size_t k) const {
+  const int32_t bank = Str(k);
+  const char* chars = VM_StrFirstChrPtr(bank);
+  return chars ? std::string(chars, static_cast<size_t>(VM_StrLen(bank))) : std::string();
+}
+
+std::string Machine::Path(size_t k) const {
+  std::string name = Text(k);
+  if (name.empty()) throw HostError{"a file name is empty"};
+  if (name.find('\0') != std::string::npos) throw HostError{"a file name holds a 0 byte"};
+  return name[0] == '/' || folder_.empty() ? name : folder_ + "/" + name;
+}
+
+std::string Machine::Show(size_t k) const {
+  const Operand& o = operands_[k];
+  if (o.tag == TAG_OTHER) return Text(k);
+  char digits[32];
+  std::to_chars_result r = o.tag == TAG_INT
+                               ? std::to_chars(digits, digits + sizeof digits, VM_PeekIntVariable(vm_, o.index))
+                               : std::to_chars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, o.index));
+  return std::string(digits, r.ptr);
+}
+
+uint32_t Machine::Random() {
+  // xorshift32: small, and the same numbers on every build.
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  return random_;
+}
+
+}  // namespace qz::qzrun

@@ -1,0 +1,96 @@
+// The state that qzrun's host opcodes share: the instance, the operands of the
+// instruction being carried out, the string variables, the random numbers.
+#ifndef QZ_QZRUN_MACHINE_H
+#define QZ_QZRUN_MACHINE_H
+
+#include "qz_vm.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qz::qzrun {
+
+class Display;
+class InputState;
+
+// A host opcode that cannot be carried out; reported as "file:line: message".
+struct HostError {
+  std::string message;
+};
+
+// How a host opcode asks the run loop to go on.
+enum class Flow { Next, EndProgram, EndFrame };
+
+class Machine {
+public:
+  Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
+          InputState& input);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Reads the operands of the host instruction at offset by its signature;
+  // returns the offset of the next instruction.
+  int32_t Decode(int32_t offset, std::string_view signature);
+
+  size_t Count() const { return operands_.size(); }
+  int32_t Int(size_t k) const;    // an i or f operand as an integer (floats truncated, saturated)
+  float Float(size_t k) const;    // an i or f operand as a float
+  bool IsFloat(size_t k) const { return operands_[k].tag == TAG_FLOAT; }
+  void Set(size_t k, int32_t value);
+  void SetFloat(size_t k, float value);
+  int32_t Str(size_t k) const;    // the string bank of an x operand
+  std::string Text(size_t k) const; // the characters of an x operand
+  std::string Path(size_t k) const; // an x operand as a file name; relative names start at the program's folder
+  std::string Show(size_t k) const; // an operand as PRINT shows it
+
+  // File channels the program opened; Channel(k) refuses an operand that
+  // names none of them.
+  void OpenChannel(int32_t channel) { channels_.push_back(channel); }
+  void CloseChannel(int32_t channel);
+  int32_t Channel(size_t k) const;
+
+  // Tile maps the program made, released with their levels at the end.
+  void AddMap(int32_t map) { maps_.push_back(map); }
+  bool HasMap(int32_t map) const;
+
+  // The string bank that holds x variable index (MOVE between x variables).
+  int32_t StringBank(int32_t index) const;
+
+  // Random numbers of the program: the same run for the same seed everywhere.
+  void Seed(uint32_t seed) { random_ = seed ? seed : 1; }
+  uint32_t Random();
+
+  VmInstance* Instance() const { return vm_; }
+  Display& GetDisplay() const { return display_; }
+  InputState& GetInput() const { return input_; }
+
+private:
+  struct Operand {
+    int32_t tag, index;
+  };
+  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
+
+  VmInstance* vm_;
+  std::vector<Operand> operands_;
+  std::vector<int32_t> strings_; // a string bank per x variable
+  std::vector<int32_t> channels_;
+  std::vector<int32_t> maps_;
+  std::string folder_;
+  Display& display_;
+  InputState& input_;
+  uint32_t random_ = 1;
+};
+
+// The host opcode groups: each carries out the opcodes of its number range
+// (host_opcodes.h) on the operands already decoded.
+Flow CarryGraphics(Machine& m, int32_t opcode);
+Flow CarryMaps(Machine& m, int32_t opcode);
+Flow CarryInput(Machine& m, int32_t opcode);
+Flow CarryStrings(Machine& m, int32_t opcode);
+Flow CarryFiles(Machine& m, int32_t opcode);
+
+}  // namespace qz::qzrun
+
+#endif

@@ -1,0 +1,73 @@
+// qzrun's window on the platform's SDL2 back end: one window at the screen's
+// size, a frame every 1/60 s, its events fed to the mouse and keyboard.
+#include "tools/qzrun/window.h"
+
+#include "tools/qzrun/machine.h"
+#include "tools/qzrun/png_file.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+namespace qz::qzrun {
+
+const bool kHasWindow = true;
+
+namespace {
+
+constexpr std::chrono::steady_clock::duration kFrame = std::chrono::microseconds(16667);
+
+}  // namespace
+
+Window::Window(bool screenshots) {
+  // The software renderer draws into the window's own surface, which still
+  // holds the frame after it is shown, so it can be read back.
+  if (screenshots) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (QzPlatform_SetBackEnd(QZ_BACKEND_SDL) != QZ_OK) throw HostError{"no window can be opened (is there a display?)"};
+}
+
+Window::~Window() {
+  if (hwnd_) QzWin_Destroy(hwnd_);
+  QzPlatform_SetBackEnd(QZ_BACKEND_HEADLESS);
+}
+
+void Window::Open(int32_t width, int32_t height) {
+  hwnd_ = QzWin_Create("qzrun", 64, 64, width, height);
+  if (!hwnd_) throw HostError{"the window cannot be made"};
+  // The size given is the outer one: grow it by the frame around the client area.
+  int32_t clientWidth = 0, clientHeight = 0;
+  if (QzWin_GetClientSize(hwnd_, &clientWidth, &clientHeight) == QZ_OK &&
+      (clientWidth != width || clientHeight != height))
+    QzWin_SetWindowPos(hwnd_, 0, 0, 0, 2 * width - clientWidth, 2 * height - clientHeight, 0x2 | 0x4);
+  next_ = std::chrono::steady_clock::now() + kFrame;
+}
+
+void Window::Show(QzSurface* surface) {
+  if (hwnd_) QzWin_Present(hwnd_, surface);
+}
+
+bool Window::Pace() {
+  std::this_thread::sleep_until(next_);
+  // A frame that ran late starts the count again rather than rushing after it.
+  next_ = std::max(next_ + kFrame, std::chrono::steady_clock::now());
+  int32_t closeRequests = 0;
+  return !hwnd_ || QzWin_PumpEvents(hwnd_, &closeRequests) == 0;
+}
+
+void Window::Screenshot(const std::string& path) const {
+  SDL_Window* window = static_cast<SDL_Window*>(QzWin_GetNativeWindow(hwnd_));
+  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+  int width = 0, height = 0;
+  if (!renderer || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width < 1 || height < 1)
+    throw HostError{"the window shows nothing to write to '" + path + "' yet"};
+  RgbPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, picture.pixels.data(), width * 4) != 0)
+    throw HostError{std::string("the window's pixels cannot be read: ") + SDL_GetError()};
+  for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+  if (!SavePng(path, picture)) throw HostError{"cannot write the frame to '" + path + "'"};
+}
+
+}  // namespace qz::qzrun
