@@ -50,7 +50,7 @@ public:
       // lets those move only into x, and qzrun's strings copy as strings.
       if (Word(offset + 1) != TAG_OTHER || Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
       VM_CopyStrToStr(m_.StringBank(Word(offset + 2)), m_.StringBank(Word(offset + 4)));
-      next = offset + 5;
+      next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
       return Flow::Next;
     }
     const Instruction* in = HostInstruction(opcode);
