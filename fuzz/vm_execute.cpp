@@ -7,27 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/byte_input.h"
 #include "qz_vm.h"
 
 namespace {
 
-// Reads the input front to back; past its end every read gives 0.
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  int32_t Word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w |= uint32_t{Byte()} << (8 * i);
-    return static_cast<int32_t>(w);
-  }
-  bool Empty() const { return at_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Input = qz::test::ByteInput;
 
 // Code words are mostly opcodes, tags and small numbers, so that random
 // input forms instructions; a selector byte of 0xF0 or more takes a raw word.
