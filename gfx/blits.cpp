@@ -69,14 +69,13 @@ bool IsDrawable(int32_t renderTo) {
 // unless it already is.
 class LockedPixels {
  public:
-  explicit LockedPixels(int32_t bank) : bank_(bank) {
-    SurfaceBlocks b;
-    if (!FindSurface(bank, &b)) return;
-    lockedHere_ = b.lock->locked == 0 && LockSurface(bank);
-    if (b.lock->locked == 1) lock_ = b.lock;
+  explicit LockedPixels(int32_t bank) {
+    if (!FindSurface(bank, &blocks_)) return;
+    lockedHere_ = blocks_.lock->locked == 0 && LockSurface(blocks_);
+    if (blocks_.lock->locked == 1) lock_ = blocks_.lock;
   }
   ~LockedPixels() {
-    if (lockedHere_) UnlockSurface(bank_);
+    if (lockedHere_) UnlockSurface(blocks_);
   }
   LockedPixels(const LockedPixels&) = delete;
   LockedPixels& operator=(const LockedPixels&) = delete;
@@ -85,12 +84,12 @@ class LockedPixels {
   const LockBuffer& Lock() const { return *lock_; }
   // Ends this scope's lock now (the order of unlocking is the blit's).
   void Release() {
-    if (lockedHere_) UnlockSurface(bank_);
+    if (lockedHere_) UnlockSurface(blocks_);
     lockedHere_ = false;
   }
 
  private:
-  int32_t bank_;
+  SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
   const LockBuffer* lock_ = nullptr;
 };

@@ -29,7 +29,7 @@ class TargetBracket {
   // For a caller that has just looked the current surface up with CurrentTarget.
   explicit TargetBracket(const CurrentSurfaceState& current) { Open(current); }
   ~TargetBracket() {
-    if (lockedHere_) UnlockSurface(surface_);
+    if (lockedHere_) UnlockSurface(blocks_);
   }
   TargetBracket(const TargetBracket&) = delete;
   TargetBracket& operator=(const TargetBracket&) = delete;
@@ -43,17 +43,19 @@ class TargetBracket {
 
  private:
   void Open(const CurrentSurfaceState& c) {
-    const int32_t surface = c.currentSurface;
-    LockBuffer& lock = *c.currentLock;
-    lockedHere_ = lock.locked == 0 && LockSurface(surface);
+    // Found once: nothing between here and the unlock can free the bank.
+    if (!FindSurface(c.currentSurface, &blocks_)) return;
+    const LockBuffer& lock = *blocks_.lock;
+    lockedHere_ = lock.locked == 0 && LockSurface(blocks_);
     if (lock.locked != 1) return;
-    surface_ = surface;
+    surface_ = c.currentSurface;
     clip_ = DrawableViewport(c);
     RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
     RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
   }
 
   int32_t surface_ = 0;
+  SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
   Viewport clip_{};
 };
