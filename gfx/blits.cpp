@@ -144,7 +144,7 @@ int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clip
 int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
                      int32_t mode) {
   if (s.Empty()) return 1;
-  TargetBracket target(*b.target);
+  TargetBracket target(*b.target, b.view);
   if (!target) return 0;
   ImageSource source(b.bank, *b.image);
   if (!source) return 1;
@@ -225,7 +225,7 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
   std::optional<LockedPixels> source;
   std::optional<BlendSource> blend;
   {
-    TargetBracket target(*b.target);
+    TargetBracket target(*b.target, b.view);
     if (!target) return 0;
     source.emplace(bank);
     if (!*source) return 1;

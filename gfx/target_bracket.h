@@ -24,10 +24,12 @@ namespace qz::gfx {
 class TargetBracket {
  public:
   TargetBracket() {
-    if (const CurrentSurfaceState* c = CurrentTarget()) Open(*c);
+    if (const CurrentSurfaceState* c = CurrentTarget()) Open(*c, DrawableViewport(*c));
   }
   // For a caller that has just looked the current surface up with CurrentTarget.
-  explicit TargetBracket(const CurrentSurfaceState& current) { Open(current); }
+  explicit TargetBracket(const CurrentSurfaceState& current) { Open(current, DrawableViewport(current)); }
+  // The same for a caller that has also cut its viewport with DrawableViewport.
+  TargetBracket(const CurrentSurfaceState& current, const Viewport& clip) { Open(current, clip); }
   ~TargetBracket() {
     if (lockedHere_) UnlockSurface(blocks_);
   }
@@ -42,14 +44,17 @@ class TargetBracket {
   int32_t Surface() const { return surface_; }
 
  private:
-  void Open(const CurrentSurfaceState& c) {
-    // Found once: nothing between here and the unlock can free the bank.
-    if (!FindSurface(c.currentSurface, &blocks_)) return;
-    const LockBuffer& lock = *blocks_.lock;
-    lockedHere_ = lock.locked == 0 && LockSurface(blocks_);
+  void Open(const CurrentSurfaceState& c, const Viewport& clip) {
+    const LockBuffer& lock = *c.currentLock;
+    // Found only when locked here, and then once: nothing between here and
+    // the unlock can free the bank.
+    if (lock.locked == 0) {
+      if (!FindSurface(c.currentSurface, &blocks_) || !LockSurface(blocks_)) return;
+      lockedHere_ = true;
+    }
     if (lock.locked != 1) return;
     surface_ = c.currentSurface;
-    clip_ = DrawableViewport(c);
+    clip_ = clip;
     RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
     RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
   }
