@@ -185,7 +185,8 @@ QZ_API int32_t VGFX_QuadStripT(const int32_t* vertices, int32_t count);
 /* ---- Span shape buffer ----
    Every filled figure (filled box, circle and ellipse, and each polygon
    entry) records the spans it covered inside the viewport, replacing the
-   previous record; a strip records all its triangles. */
+   previous record; a strip records all its triangles. A figure of more than
+   1048576 spans (or one met by a lack of memory) is drawn and leaves no record. */
 
 /* Draws the recorded shape again, moved by (dx, dy), in colour with the ink
    of mode bits 4-15 and clipped to the viewport; returns the spans drawn. The

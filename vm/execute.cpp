@@ -114,6 +114,13 @@ constexpr int32_t kPlainCounted = 32;
     DISPATCH();                                                 \
   } while (0)
 
+// Code run once per call, kept out of the way of the handlers.
+#if !defined(__clang__)
+#define QZ_VM_COLD_LABEL __attribute__((cold));
+#else
+#define QZ_VM_COLD_LABEL
+#endif
+
 // Merging the handlers' identical dispatch tails into one indirect jump would
 // make every opcode share one branch prediction.
 #if !defined(__clang__)
@@ -163,13 +170,17 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   const int32_t* ip = base + startOffset;
   Entry* const entries = program.entries;
   Entry* e = entries;
+  Entry* loopHead = entries;  // the last loop's head (see NextII)
   const void* const* next = plainTable;
   int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
   PLAIN_DISPATCH(next);
 
 budget_mark:
-  if (remaining == 0) goto finish;
-  // Over to the entries, first making fresh again those the last call touched.
+  if (__builtin_expect(remaining == 0, 1)) goto finish;
+  goto to_entries;
+to_entries:
+  QZ_VM_COLD_LABEL
+  // Over to the entries, first making fresh again those earlier calls touched.
   if (!program.entriesReady) {
     for (uint32_t i = 0; i <= codeWords; ++i) entries[i].handler = &&fresh;
     program.entriesReady = true;
@@ -552,13 +563,18 @@ form_Plain:
   QZ_VM_JUMP_ZERO_FORM(JumpZeroFastI, OP_JUMP_ZERO_FAST)
 #undef QZ_VM_JUMP_ZERO_FORM
 
+  // The loop goes on: its head is taken from loopHead, which the compare
+  // predicts to be the target, so the next dispatch need not wait for the
+  // target's load.
   FORM(NextII) {
     const int32_t next = WrapAdd(INT(a), 1);
-    if (next > INT(b)) {
-      e += Words(OP_NEXT);
-    } else {
+    if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
-      e = e->target;
+      if (__builtin_expect(e->target != loopHead, 0)) loopHead = e->target;
+      __asm__("" : "+r"(loopHead));
+      e = loopHead;
+    } else {
+      e += Words(OP_NEXT);
     }
     NEXT_ENTRY(OP_NEXT);
   }
