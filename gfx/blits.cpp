@@ -66,17 +66,18 @@ bool IsDrawable(int32_t renderTo) {
 }
 
 // A surface read through its LockBuffer for the scope of a blit, locked here
-// unless it already is.
+// unless it already is. It holds nothing until opened.
 class LockedPixels {
  public:
-  explicit LockedPixels(int32_t bank) : bank_(bank) {
-    SurfaceBlocks b;
-    if (!FindSurface(bank, &b)) return;
-    lockedHere_ = b.lock->locked == 0 && LockSurface(bank);
-    if (b.lock->locked == 1) lock_ = b.lock;
+  LockedPixels() = default;
+  // Called once.
+  void Open(int32_t bank) {
+    if (!FindSurface(bank, &blocks_)) return;
+    lockedHere_ = blocks_.lock->locked == 0 && LockSurface(blocks_);
+    if (blocks_.lock->locked == 1) lock_ = blocks_.lock;
   }
   ~LockedPixels() {
-    if (lockedHere_) UnlockSurface(bank_);
+    if (lockedHere_) UnlockSurface(blocks_);
   }
   LockedPixels(const LockedPixels&) = delete;
   LockedPixels& operator=(const LockedPixels&) = delete;
@@ -85,12 +86,12 @@ class LockedPixels {
   const LockBuffer& Lock() const { return *lock_; }
   // Ends this scope's lock now (the order of unlocking is the blit's).
   void Release() {
-    if (lockedHere_) UnlockSurface(bank_);
+    if (lockedHere_) UnlockSurface(blocks_);
     lockedHere_ = false;
   }
 
  private:
-  int32_t bank_;
+  SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
   const LockBuffer* lock_ = nullptr;
 };
@@ -106,9 +107,9 @@ class ImageSource {
       RasterCall(Raster.SetSrcBuffer, image.fx.fxPixels, image.fx.fxPitch, image.fx.fxFormat);
       ready_ = true;
     } else if (image.type.renderTo == QZ_IMAGE_VIDEO || image.type.renderTo == QZ_IMAGE_TEXTURE) {
-      locked_.emplace(bank);
-      if (*locked_) {
-        const LockBuffer& l = locked_->Lock();
+      locked_.Open(bank);
+      if (locked_) {
+        const LockBuffer& l = locked_.Lock();
         RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
         ready_ = true;
       }
@@ -118,7 +119,7 @@ class ImageSource {
 
  private:
   bool ready_ = false;
-  std::optional<LockedPixels> locked_;
+  LockedPixels locked_;
 };
 
 int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
@@ -145,7 +146,7 @@ int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clip
 int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
                      int32_t mode) {
   if (s.Empty()) return 1;
-  TargetBracket target(*b.target);
+  TargetBracket target(*b.target, b.view);
   if (!target) return 0;
   ImageSource source(b.bank, *b.image);
   if (!source) return 1;
@@ -203,17 +204,14 @@ class BlendSource {
   BlendSource(int32_t bank, const SurfaceSize& image) {
     SurfaceBlocks b;
     if (!FindSurface(bank, &b) || b.size->width < image.width || b.size->height < image.height) return;
-    pixels_.emplace(bank);
-    if (!*pixels_) pixels_.reset();
+    pixels_.Open(bank);
   }
-  explicit operator bool() const { return pixels_.has_value(); }
-  const LockBuffer& Lock() const { return pixels_->Lock(); }
-  void Release() {
-    if (pixels_) pixels_->Release();
-  }
+  explicit operator bool() const { return bool(pixels_); }
+  const LockBuffer& Lock() const { return pixels_.Lock(); }
+  void Release() { pixels_.Release(); }
 
  private:
-  std::optional<LockedPixels> pixels_;
+  LockedPixels pixels_;
 };
 
 int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
@@ -223,14 +221,14 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
   if (Rejected(b.view, x, y, w, h)) return 0;
   const int32_t to = b.target->currentType->renderTo;
   if ((to != QZ_IMAGE_VIDEO && to != QZ_IMAGE_FX) || !IsDrawable(b.image->type.renderTo)) return 1;
-  std::optional<LockedPixels> source;
+  LockedPixels source;
   std::optional<BlendSource> blend;
   {
-    TargetBracket target(*b.target);
+    TargetBracket target(*b.target, b.view);
     if (!target) return 0;
-    source.emplace(bank);
-    if (!*source) return 1;
-    const LockBuffer& l = source->Lock();
+    source.Open(bank);
+    if (!source) return 1;
+    const LockBuffer& l = source.Lock();
     RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
     blend.emplace(CurrentSurface.blitFXSurface, b.image->size);
     if (*blend) {
@@ -242,7 +240,7 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
     if (*blend) RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
   }
   blend->Release();
-  source->Release();
+  source.Release();
   return 1;
 }
 

@@ -12,9 +12,10 @@ bool LocksPlatformSurface(int32_t renderTo) {
 
 // The FX buffer of an image rendering to it; null for a screen or an image
 // whose FX buffer cannot be used.
-const FXImage* FxStore(int32_t bank) {
-  const ImageRecord* image = ImageOf(bank);
-  return image && FxBufferUsable(*image) ? &image->fx : nullptr;
+const FXImage* FxStore(const SurfaceBlocks& b) {
+  if (b.bankType != QZ_BANK_IMAGE) return nullptr;
+  const ImageRecord& image = *static_cast<const ImageRecord*>(b.record);
+  return FxBufferUsable(image) ? &image.fx : nullptr;
 }
 
 // Reads one word of the LockBuffer, locking for this call when unlocked.
@@ -22,20 +23,19 @@ template <class T>
 T ReadLocked(int32_t bank, T LockBuffer::*word) {
   SurfaceBlocks b;
   if (!FindSurface(bank, &b)) return T{};
-  const bool lockedHere = b.lock->locked == 0 && LockSurface(bank);
+  const bool lockedHere = b.lock->locked == 0 && LockSurface(b);
   const T value = b.lock->locked == 1 ? b.lock->*word : T{};
-  if (lockedHere) UnlockSurface(bank);
+  if (lockedHere) UnlockSurface(b);
   return value;
 }
 
 }  // namespace
 
-int32_t LockSurface(int32_t bank) {
-  SurfaceBlocks b;
-  if (!FindSurface(bank, &b) || b.lock->locked != 0) return 0;
+int32_t LockSurface(const SurfaceBlocks& b) {
+  if (b.lock->locked != 0) return 0;
   const int32_t renderTo = b.type->renderTo;
   if (LocksPlatformSurface(renderTo)) {
-    QzSurface* surface = GfxSurface(bank);
+    QzSurface* surface = GfxSurface(b);
     QzLockedRect locked{};
     if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
     // Pixels narrower than the format code says would let drawing run past
@@ -48,7 +48,7 @@ int32_t LockSurface(int32_t bank) {
     return 1;
   }
   if (renderTo == QZ_IMAGE_FX) {
-    const FXImage* fx = FxStore(bank);
+    const FXImage* fx = FxStore(b);
     if (!fx) return 0;
     *b.lock = {1, fx->fxPixels, fx->fxPitch, b.lock->format};
     return 1;
@@ -56,18 +56,27 @@ int32_t LockSurface(int32_t bank) {
   return 0;
 }
 
-int32_t UnlockSurface(int32_t bank) {
-  SurfaceBlocks b;
-  if (!FindSurface(bank, &b) || b.lock->locked != 1) return 0;
+int32_t UnlockSurface(const SurfaceBlocks& b) {
+  if (b.lock->locked != 1) return 0;
   const int32_t renderTo = b.type->renderTo;
   if (LocksPlatformSurface(renderTo)) {
-    QzSurface* surface = GfxSurface(bank);
+    QzSurface* surface = GfxSurface(b);
     if (!surface || surface->vtbl->Unlock(surface) != QZ_OK) return 0;
   } else if (renderTo != QZ_IMAGE_FX) {
     return 0;
   }
   b.lock->locked = 0;
   return 1;
+}
+
+int32_t LockSurface(int32_t bank) {
+  SurfaceBlocks b;
+  return FindSurface(bank, &b) ? LockSurface(b) : 0;
+}
+
+int32_t UnlockSurface(int32_t bank) {
+  SurfaceBlocks b;
+  return FindSurface(bank, &b) ? UnlockSurface(b) : 0;
 }
 
 }  // namespace qz::gfx

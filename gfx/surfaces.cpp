@@ -15,13 +15,17 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out) {
   return false;
 }
 
-QzSurface* GfxSurface(int32_t bank) {
-  if (const ScreenRecord* s = ScreenOf(bank)) return s->surface;
-  if (const ImageRecord* i = ImageOf(bank)) {
-    if (i->type.renderTo == QZ_IMAGE_VIDEO) return i->videoSurface;
-    if (i->type.renderTo == QZ_IMAGE_TEXTURE) return i->texture;
-  }
+QzSurface* GfxSurface(const SurfaceBlocks& b) {
+  if (b.bankType == QZ_BANK_SCREEN) return static_cast<const ScreenRecord*>(b.record)->surface;
+  const ImageRecord& i = *static_cast<const ImageRecord*>(b.record);
+  if (i.type.renderTo == QZ_IMAGE_VIDEO) return i.videoSurface;
+  if (i.type.renderTo == QZ_IMAGE_TEXTURE) return i.texture;
   return nullptr;
+}
+
+QzSurface* GfxSurface(int32_t bank) {
+  SurfaceBlocks b;
+  return FindSurface(bank, &b) ? GfxSurface(b) : nullptr;
 }
 
 namespace {

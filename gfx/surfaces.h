@@ -54,10 +54,15 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out);
 
 // The platform surface drawing goes to; null when there is none.
 QzSurface* GfxSurface(int32_t bank);
+QzSurface* GfxSurface(const SurfaceBlocks& b);
 
-// Locking of the store renderTo names: 1 on success, 0 otherwise.
+// Locking of the store renderTo names: 1 on success, 0 otherwise. The forms
+// taking blocks are for a caller that has just found them, so that a lock and
+// its unlock look the surface up once.
 int32_t LockSurface(int32_t bank);
 int32_t UnlockSurface(int32_t bank);
+int32_t LockSurface(const SurfaceBlocks& b);
+int32_t UnlockSurface(const SurfaceBlocks& b);
 
 // Stores a viewport from two corners in either order, cut to the size.
 void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2,

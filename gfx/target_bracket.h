@@ -24,12 +24,14 @@ namespace qz::gfx {
 class TargetBracket {
  public:
   TargetBracket() {
-    if (const CurrentSurfaceState* c = CurrentTarget()) Open(*c);
+    if (const CurrentSurfaceState* c = CurrentTarget()) Open(*c, DrawableViewport(*c));
   }
   // For a caller that has just looked the current surface up with CurrentTarget.
-  explicit TargetBracket(const CurrentSurfaceState& current) { Open(current); }
+  explicit TargetBracket(const CurrentSurfaceState& current) { Open(current, DrawableViewport(current)); }
+  // The same for a caller that has also cut its viewport with DrawableViewport.
+  TargetBracket(const CurrentSurfaceState& current, const Viewport& clip) { Open(current, clip); }
   ~TargetBracket() {
-    if (lockedHere_) UnlockSurface(surface_);
+    if (lockedHere_) UnlockSurface(blocks_);
   }
   TargetBracket(const TargetBracket&) = delete;
   TargetBracket& operator=(const TargetBracket&) = delete;
@@ -42,18 +44,23 @@ class TargetBracket {
   int32_t Surface() const { return surface_; }
 
  private:
-  void Open(const CurrentSurfaceState& c) {
-    const int32_t surface = c.currentSurface;
-    LockBuffer& lock = *c.currentLock;
-    lockedHere_ = lock.locked == 0 && LockSurface(surface);
+  void Open(const CurrentSurfaceState& c, const Viewport& clip) {
+    const LockBuffer& lock = *c.currentLock;
+    // Found only when locked here, and then once: nothing between here and
+    // the unlock can free the bank.
+    if (lock.locked == 0) {
+      if (!FindSurface(c.currentSurface, &blocks_) || !LockSurface(blocks_)) return;
+      lockedHere_ = true;
+    }
     if (lock.locked != 1) return;
-    surface_ = surface;
-    clip_ = DrawableViewport(c);
+    surface_ = c.currentSurface;
+    clip_ = clip;
     RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
     RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
   }
 
   int32_t surface_ = 0;
+  SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
   Viewport clip_{};
 };

@@ -1,9 +1,12 @@
 // The objects this library hands out are reference counted and known by
 // address, so that a null, foreign or released object passed back to it is
-// refused without being read.
+// refused without being read. A few recently found addresses are kept in
+// front of the set, so that an object used call after call (a surface locked
+// and unlocked per blit) is found without hashing.
 #ifndef QZ_PLATFORM_LIVE_OBJECTS_H
 #define QZ_PLATFORM_LIVE_OBJECTS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <unordered_set>
@@ -31,7 +34,13 @@ class LiveObjects {
   template <class Base>
   static T* Find(Base* pointer) {
     const void* key = pointer;
-    return pointer && Set().count(key) ? reinterpret_cast<T*>(pointer) : nullptr;
+    if (!key) return nullptr;
+    const void*& recent = recent_[Slot(key)];
+    if (recent != key) {
+      if (!Set().count(key)) return nullptr;
+      recent = key;
+    }
+    return reinterpret_cast<T*>(pointer);
   }
 
   // Drops one reference; the last destroys the object. A pointer that names no
@@ -42,11 +51,23 @@ class LiveObjects {
     if (!object) return 0;
     if (--object->refs) return object->refs;
     Set().erase(object);
+    // Only live addresses are kept in recent_, so a released one never passes.
+    if (const void*& recent = recent_[Slot(object)]; recent == object) recent = nullptr;
     delete object;
     return 0;
   }
 
  private:
+  static constexpr size_t kRecent = 8;  // a power of two
+  static size_t Slot(const void* key) {
+    // Objects come from operator new, 8- or 16-byte aligned: the low bits tell little.
+    return (reinterpret_cast<uintptr_t>(key) >> 4) & (kRecent - 1);
+  }
+
+  // Addresses found in the set since they were adopted, each in its slot; a
+  // plain array, so it is there from load to exit, as the set is.
+  static inline const void* recent_[kRecent] = {};
+
   // Never destroyed, so objects can still be released from a host's static destructors.
   static std::unordered_set<const void*>& Set() {
     static auto* live = new std::unordered_set<const void*>;
