@@ -1,7 +1,5 @@
 // The window functions on a window bank: placement, centring, full screen,
 // position and size queries, close requests and the title.
-#include <cstring>
-
 #include "qz_system.h"
 #include "strings/string_bank.h"
 #include "system/host_record.h"
@@ -9,8 +7,6 @@
 using namespace qz::strings;
 
 namespace qz::system {
-
-using namespace qz::strings;
 
 namespace {
 
