@@ -142,18 +142,31 @@ typedef struct QzWindowPlacement {       /* 44 bytes */
 QZ_ILP32_LAYOUT(sizeof(QzWindowPlacement) == 44);
 QZ_ILP32_LAYOUT(offsetof(QzWindowPlacement, normal) == 28);
 
+/* Flags of QzWin_SetWindowPos. */
+typedef enum QzWindowPosFlag {
+  QZ_WINPOS_KEEP_SIZE = 0x1,
+  QZ_WINPOS_KEEP_POSITION = 0x2,
+  QZ_WINPOS_KEEP_ORDER = 0x4
+} QzWindowPosFlag;
+
+/* Indices of QzWin_GetSystemMetrics. */
+typedef enum QzSystemMetric {
+  QZ_METRIC_FULLSCREEN_WIDTH = 16,
+  QZ_METRIC_FULLSCREEN_HEIGHT = 17
+} QzSystemMetric;
+
 /* Makes a window with a title and an outer rectangle; its handle (> 0), or 0. */
 QZ_API int32_t QzWin_Create(const char* title, int32_t x, int32_t y, int32_t width, int32_t height);
 /* Destroys a window; unknown handles are ignored. */
 QZ_API void QzWin_Destroy(int32_t hwnd);
-/* Moves and/or sizes a window (flags 1 keep size, 2 keep position, 4 keep order); nonzero on success. */
+/* Moves and/or sizes a window (flags: QzWindowPosFlag bits); nonzero on success. */
 QZ_API int32_t QzWin_SetWindowPos(int32_t hwnd, int32_t insertAfter, int32_t x, int32_t y,
                                   int32_t cx, int32_t cy, uint32_t flags);
 /* Fills a 44-byte placement; nonzero on success. */
 QZ_API int32_t QzWin_GetWindowPlacement(int32_t hwnd, QzWindowPlacement* placement);
 /* Applies a placement whose length is 44; nonzero on success. */
 QZ_API int32_t QzWin_SetWindowPlacement(int32_t hwnd, const QzWindowPlacement* placement);
-/* 16 / 17: width / height of the full-screen client area; 0 for other indices. */
+/* QZ_METRIC_FULLSCREEN_WIDTH / _HEIGHT: the full-screen client area; 0 for other indices. */
 QZ_API int32_t QzWin_GetSystemMetrics(int32_t index);
 /* Copies the title into text (at most max bytes with the NUL); the characters copied. */
 QZ_API int32_t QzWin_GetWindowTextA(int32_t hwnd, char* text, int32_t max);

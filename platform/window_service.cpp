@@ -17,10 +17,6 @@ namespace {
 constexpr int32_t kPlacementLength = sizeof(QzWindowPlacement);
 constexpr int32_t kInstanceHandle = 0x10000;  // stands for the host module
 constexpr int32_t kIndexInstance = -6;
-constexpr int32_t kMetricFullScreenWidth = 16;
-constexpr int32_t kMetricFullScreenHeight = 17;
-constexpr uint32_t kKeepSize = 0x1;
-constexpr uint32_t kKeepPosition = 0x2;
 constexpr int32_t kShowNormal = 1;
 
 struct Window {
@@ -145,9 +141,9 @@ QZ_API int32_t QzWin_SetWindowPos(int32_t hwnd, int32_t /*insertAfter*/, int32_t
   QzRect& r = window->placement.normal;
   int64_t left = r.left, top = r.top;
   int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
-  if (!(flags & kKeepPosition)) left = x, top = y;
+  if (!(flags & QZ_WINPOS_KEEP_POSITION)) left = x, top = y;
   // A negative size makes an empty window, as the desktop service does.
-  if (!(flags & kKeepSize)) width = std::max(cx, 0), height = std::max(cy, 0);
+  if (!(flags & QZ_WINPOS_KEEP_SIZE)) width = std::max(cx, 0), height = std::max(cy, 0);
   r = {Fit(left), Fit(top), Fit(left + width), Fit(top + height)};
   if (window->native) window->system->SetOuterRect(window->native, r);
   return 1;
@@ -177,8 +173,8 @@ QZ_API int32_t QzWin_SetWindowPlacement(int32_t hwnd, const QzWindowPlacement* p
 QZ_API int32_t QzWin_GetSystemMetrics(int32_t index) {
   int32_t width = Table().screenWidth, height = Table().screenHeight;
   if (NativeWindows* system = CurrentNativeWindows()) system->ScreenArea(&width, &height);
-  if (index == kMetricFullScreenWidth) return width;
-  if (index == kMetricFullScreenHeight) return height;
+  if (index == QZ_METRIC_FULLSCREEN_WIDTH) return width;
+  if (index == QZ_METRIC_FULLSCREEN_HEIGHT) return height;
   return 0;
 }
 

@@ -7,7 +7,7 @@ namespace qz::system {
 
 namespace {
 
-constexpr uint32_t kMoveOnly = 0x1 | 0x4;  // keep size, keep order
+constexpr uint32_t kMoveOnly = QZ_WINPOS_KEEP_SIZE | QZ_WINPOS_KEEP_ORDER;
 
 // The window's placement; all zero (but its length) when it cannot be read.
 QzWindowPlacement ReadPlacement(int32_t hwnd, int32_t* result = nullptr) {

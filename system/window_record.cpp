@@ -10,10 +10,8 @@ namespace qz::system {
 
 namespace {
 
-constexpr uint32_t kMoveOnly = 0x1 | 0x4;  // keep size, keep order
-constexpr uint32_t kSizeOnly = 0x2 | 0x4;  // keep position, keep order
-constexpr int32_t kMetricFullScreenWidth = 16;
-constexpr int32_t kMetricFullScreenHeight = 17;
+constexpr uint32_t kMoveOnly = QZ_WINPOS_KEEP_SIZE | QZ_WINPOS_KEEP_ORDER;
+constexpr uint32_t kSizeOnly = QZ_WINPOS_KEEP_POSITION | QZ_WINPOS_KEEP_ORDER;
 constexpr int32_t kTitleRoom = 1024;  // the title read back is cut to 1023 characters and its NUL
 
 // The record's placement, refreshed from the window service; on failure the
@@ -32,8 +30,8 @@ void PlaceNormal(WindowRecord& w, int64_t left, int64_t top, int64_t width, int6
 }
 
 void Center(WindowRecord& w) {
-  const int32_t cx = QzWin_GetSystemMetrics(kMetricFullScreenWidth);
-  const int32_t cy = QzWin_GetSystemMetrics(kMetricFullScreenHeight);
+  const int32_t cx = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_WIDTH);
+  const int32_t cy = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_HEIGHT);
   const QzRect r = RefreshPlacement(w).normal;
   const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.bottom) - r.top;
   // Each half truncates toward zero, as integer division does.
@@ -41,8 +39,8 @@ void Center(WindowRecord& w) {
 }
 
 void FullScreen(WindowRecord& w) {
-  const int32_t cx = QzWin_GetSystemMetrics(kMetricFullScreenWidth);
-  const int32_t cy = QzWin_GetSystemMetrics(kMetricFullScreenHeight);
+  const int32_t cx = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_WIDTH);
+  const int32_t cy = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_HEIGHT);
   RefreshPlacement(w);
   PlaceNormal(w, 0, 0, cx, cy);
 }
