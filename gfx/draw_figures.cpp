@@ -18,8 +18,7 @@ constexpr uint32_t kFillFlags = QZ_BLT_COLORFILL | QZ_BLT_ASYNC | QZ_BLT_WAIT;
 // the surface unlocked and a lock held before it taken again afterwards.
 int32_t PlatformFill(const CurrentSurfaceState& c, Viewport d, int32_t colour) {
   // A viewport the host wrote beyond the pixels is cut to them.
-  const SurfaceSize& size = *c.currentSize;
-  d = {std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, size.width), std::min(d.bottom, size.height)};
+  d = CutToSize(d, *c.currentSize);
   const int32_t surface = c.currentSurface;
   const bool wasLocked = c.currentLock->locked == 1 && UnlockSurface(surface);
   QzSurface* target = GfxSurface(surface);
