@@ -37,10 +37,7 @@ inline const CurrentSurfaceState* CurrentTarget() {
 // The current viewport cut to the surface's size: what drawing may reach,
 // whatever the host wrote into the viewport.
 inline Viewport DrawableViewport(const CurrentSurfaceState& c) {
-  const Viewport& v = *c.currentViewport;
-  const SurfaceSize& size = *c.currentSize;
-  return {v.left > 0 ? v.left : 0, v.top > 0 ? v.top : 0, v.right < size.width ? v.right : size.width,
-          v.bottom < size.height ? v.bottom : size.height};
+  return CutToSize(*c.currentViewport, *c.currentSize);
 }
 
 }  // namespace qz::gfx

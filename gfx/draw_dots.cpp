@@ -27,8 +27,9 @@ using namespace qz::gfx;
 extern "C" {
 
 QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
-  if (!TargetAt(x, y)) return;
-  DrawOnTarget([&] { return RasterCall(Raster.FastDot, x, y, colour, DotMode(mode)); });
+  if (const CurrentSurfaceState* c = TargetAt(x, y)) {
+    DrawOnTarget(*c, [&] { return RasterCall(Raster.FastDot, x, y, colour, DotMode(mode)); });
+  }
 }
 
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode) {
@@ -43,7 +44,7 @@ QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode) {
 QZ_API void QZ_FastDot_SetCurrentBuffer(void) {
   // On a locked surface the bracket only hands over its buffer and clip.
   const CurrentSurfaceState* c = CurrentTarget();
-  if (c && c->currentLock->locked == 1) TargetBracket target;
+  if (c && c->currentLock->locked == 1) TargetBracket target(*c);
 }
 
 QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
@@ -51,15 +52,17 @@ QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
 }
 
 QZ_API int32_t QZ_Point(int32_t x, int32_t y) {
-  if (!TargetAt(x, y)) return 0;
-  return DrawOnTarget([&] { return RasterCall(Raster.Point, x, y); });
+  const CurrentSurfaceState* c = TargetAt(x, y);
+  if (!c) return 0;
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.Point, x, y); });
 }
 
 QZ_API int32_t QZ_FastPoint(int32_t x, int32_t y) { return RasterCall(Raster.FastPoint, x, y); }
 
 QZ_API int32_t QZ_PixelRunLength(int32_t x, int32_t y, int32_t p1, int32_t p2, int32_t p3) {
-  if (!TargetAt(x, y)) return 0;
-  return DrawOnTarget([&] { return RasterCall(Raster.PixelRunLength, x, y, p1, p2, p3); });
+  const CurrentSurfaceState* c = TargetAt(x, y);
+  if (!c) return 0;
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.PixelRunLength, x, y, p1, p2, p3); });
 }
 
 }  // extern "C"

@@ -18,8 +18,7 @@ constexpr uint32_t kFillFlags = QZ_BLT_COLORFILL | QZ_BLT_ASYNC | QZ_BLT_WAIT;
 // the surface unlocked and a lock held before it taken again afterwards.
 int32_t PlatformFill(const CurrentSurfaceState& c, Viewport d, int32_t colour) {
   // A viewport the host wrote beyond the pixels is cut to them.
-  const SurfaceSize& size = *c.currentSize;
-  d = {std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, size.width), std::min(d.bottom, size.height)};
+  d = CutToSize(d, *c.currentSize);
   const int32_t surface = c.currentSurface;
   const bool wasLocked = c.currentLock->locked == 1 && UnlockSurface(surface);
   QzSurface* target = GfxSurface(surface);
@@ -39,7 +38,7 @@ int32_t Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int3
   if (Misses(v, x1, y1, x2, y2)) return 0;
   const Viewport d{std::max(x1, v.left), std::max(y1, v.top), std::min(x2, v.right), std::min(y2, v.bottom)};
   if (mode == kFilledBox && c->currentType->renderTo != QZ_IMAGE_FX) return PlatformFill(*c, d, colour);
-  return DrawOnTarget([&] { return RasterCall(Raster.Box, d.left, d.top, d.right, d.bottom, colour, mode); });
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.Box, d.left, d.top, d.right, d.bottom, colour, mode); });
 }
 
 // Converts a clipped coordinate toward zero, saturating where a viewport the
@@ -73,7 +72,7 @@ QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
                            int32_t c3, int32_t c4, int32_t, int32_t) {
   const CurrentSurfaceState* c = DrawableTarget();
   if (!c || Misses(*c->currentViewport, x1, y1, x2, y2)) return 0;
-  return DrawOnTarget([&] { return RasterCall(Raster.ShadeBox, x1, y1, x2, y2, c1, c2, c3, c4); });
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.ShadeBox, x1, y1, x2, y2, c1, c2, c3, c4); });
 }
 
 QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode) {
@@ -82,7 +81,7 @@ QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, i
                    int64_t(y) + radius)) {
     return 0;
   }
-  return DrawOnTarget([&] { return RasterCall(Raster.Circle, x, y, radius, colour, mode); });
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.Circle, x, y, radius, colour, mode); });
 }
 
 QZ_API int32_t QZ_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour, int32_t mode) {
@@ -90,7 +89,7 @@ QZ_API int32_t QZ_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t 
   if (!c || Misses(*c->currentViewport, int64_t(x) - rx, int64_t(y) - ry, int64_t(x) + rx, int64_t(y) + ry)) {
     return 0;
   }
-  return DrawOnTarget([&] { return RasterCall(Raster.Ellipse, x, y, rx, ry, colour, mode); });
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.Ellipse, x, y, rx, ry, colour, mode); });
 }
 
 QZ_API int32_t QZ_Line(float x1, float y1, float x2, float y2, int32_t colour, int32_t mode) {
@@ -100,14 +99,16 @@ QZ_API int32_t QZ_Line(float x1, float y1, float x2, float y2, int32_t colour, i
   const ClipBounds k{float(v.left), float(v.top), float(int64_t(v.right) - 1), float(int64_t(v.bottom) - 1)};
   LineSegment s{x1, y1, x2, y2};
   if (ClipLine(k, &s) == LineClip::kRejected) return 0;
-  return DrawOnTarget([&] {
+  return DrawOnTarget(*c, [&] {
     return RasterCall(Raster.WriteLine, Truncate(s.x1), Truncate(s.y1), Truncate(s.x2), Truncate(s.y2), colour,
                       mode);
   });
 }
 
 QZ_API int32_t QZ_DrawShape(int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
-  return DrawOnTarget([&] { return RasterCall(Raster.Draw_Shape_Span_Buffer, p1, p2, p3, p4); });
+  const CurrentSurfaceState* c = DrawableTarget();
+  if (!c) return 0;
+  return DrawOnTarget(*c, [&] { return RasterCall(Raster.Draw_Shape_Span_Buffer, p1, p2, p3, p4); });
 }
 
 }  // extern "C"

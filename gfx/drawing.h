@@ -27,12 +27,11 @@ inline bool Misses(const Viewport& v, int64_t x1, int64_t y1, int64_t x2, int64_
   return x2 < v.left || x1 >= v.right || y2 < v.top || y1 >= v.bottom;
 }
 
-// Runs a raster call on the drawable current surface inside the target
-// bracket; 0 when it cannot be made.
+// Runs a raster call inside the target bracket of the drawable current
+// surface the caller has just found; 0 when the bracket cannot be made.
 template <class Call>
-int32_t DrawOnTarget(Call call) {
-  if (!DrawableTarget()) return 0;
-  TargetBracket target;
+int32_t DrawOnTarget(const CurrentSurfaceState& c, Call call) {
+  TargetBracket target(c);
   return target ? int32_t(call()) : 0;
 }
 

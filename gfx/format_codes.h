@@ -1,31 +1,21 @@
-// Format codes of surfaces and FX buffers: their bytes per pixel, the pitch
-// rule of FX buffers, and the code of a platform pixel format.
+// Format codes of surfaces and FX buffers: bytes per pixel in an FX buffer,
+// the pitch rule of FX buffers, and the code of a platform pixel format.
 #ifndef QZ_GFX_FORMAT_CODES_H
 #define QZ_GFX_FORMAT_CODES_H
 
 #include <cstdint>
 
 #include "qz_platform.h"
+#include "qz_vgfx.h"
+#include "vgfx/pixel_format.h"
 
 namespace qz::gfx {
 
-// The raster library's codes (qz_vgfx.h).
-constexpr int32_t kFormat565 = 1;
-constexpr int32_t kFormat555 = 2;
-constexpr int32_t kFormat24 = 3;
-constexpr int32_t kFormat32 = 4;
-
-// Bytes per pixel of a format code in an FX buffer: an unknown code takes 1.
+// Bytes per pixel of a format code in an FX buffer: a code the raster library
+// does not draw takes 1.
 inline int32_t FxBytesPerPixel(int32_t format) {
-  constexpr int32_t kBytes[] = {1, 2, 2, 3, 4, 4};
-  return format >= 0 && format <= 5 ? kBytes[format] : 1;
-}
-
-// Bytes per pixel the raster library draws a format code with; 0 for a code
-// it does not draw.
-inline int32_t RasterBytesPerPixel(int32_t format) {
-  constexpr int32_t kBytes[] = {0, 2, 2, 3, 4, 4};
-  return format >= 0 && format <= 5 ? kBytes[format] : 0;
+  const int32_t bytes = vgfx::BytesPerPixel(format);
+  return bytes != 0 ? bytes : 1;
 }
 
 // Bytes from one FX row to the next: the row rounded down to 8 bytes, plus 8,
@@ -40,11 +30,13 @@ inline int32_t FxPitch(int32_t width, int32_t format) {
 inline int32_t FormatCodeOf(const QzPixelFormat& format) {
   switch (format.rgbBitCount) {
     case 16:
-      return format.greenMask == 0x7E0 ? kFormat565 : format.greenMask == 0x3E0 ? kFormat555 : 0;
+      return format.greenMask == 0x7E0   ? VGFX_FORMAT_RGB565
+             : format.greenMask == 0x3E0 ? VGFX_FORMAT_RGB555
+                                         : 0;
     case 24:
-      return kFormat24;
+      return VGFX_FORMAT_RGB888;
     case 32:
-      return kFormat32;
+      return VGFX_FORMAT_XRGB8888;
     default:
       return 0;
   }

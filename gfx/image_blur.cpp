@@ -39,7 +39,7 @@ inline int32_t ColourOf(uint64_t sum, const Divided& t) {
 void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* column, int32_t* out,
               const Divided& t) {
   const int32_t first = r.left, last = r.right - 1;
-  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(out), stride * 4, kFormat32);
+  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(out), stride * 4, VGFX_FORMAT_XRGB8888);
   for (int32_t y = r.top; y < r.bottom; ++y) {
     const int32_t* above = copy + int64_t(y == r.top ? r.bottom - 1 : y - 1) * stride;
     const int32_t* row = copy + int64_t(y) * stride;

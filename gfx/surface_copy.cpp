@@ -25,8 +25,8 @@ bool OnPlatform(int32_t renderTo) { return renderTo == QZ_IMAGE_VIDEO || renderT
 bool CutPair(Rect& s, Rect& d, const SurfaceBlocks& from, const SurfaceBlocks& to) {
   const Viewport& w = *to.viewport;
   if (d.left > w.right || d.right < w.left || d.top > w.bottom || d.bottom < w.top) return false;
-  const int64_t right = std::min(w.right, to.size->width), bottom = std::min(w.bottom, to.size->height);
-  const int64_t left = std::max(w.left, 0), top = std::max(w.top, 0);
+  const Viewport cut = CutToSize(w, *to.size);
+  const int64_t left = cut.left, top = cut.top, right = cut.right, bottom = cut.bottom;
   if (d.right > right) s.right -= d.right - right, d.right = right;
   if (d.bottom > bottom) s.bottom -= d.bottom - bottom, d.bottom = bottom;
   if (d.left < left) s.left += left - d.left, d.left = left;

@@ -64,6 +64,13 @@ int32_t UnlockSurface(int32_t bank);
 int32_t LockSurface(const SurfaceBlocks& b);
 int32_t UnlockSurface(const SurfaceBlocks& b);
 
+// A rectangle cut to a surface's size: what the pixels can hold, whatever the
+// host wrote into it.
+inline Viewport CutToSize(const Viewport& v, const SurfaceSize& size) {
+  return {v.left > 0 ? v.left : 0, v.top > 0 ? v.top : 0, v.right < size.width ? v.right : size.width,
+          v.bottom < size.height ? v.bottom : size.height};
+}
+
 // Stores a viewport from two corners in either order, cut to the size.
 void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2,
                  int32_t y2);

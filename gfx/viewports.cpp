@@ -1,5 +1,4 @@
 // Setting and reading a surface's viewport.
-#include <algorithm>
 #include <utility>
 
 #include "gfx/surfaces.h"
@@ -10,7 +9,7 @@ void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_
                  int32_t y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  *viewport = {std::max(x1, 0), std::max(y1, 0), std::min(x2, size.width), std::min(y2, size.height)};
+  *viewport = CutToSize({x1, y1, x2, y2}, size);
 }
 
 }  // namespace qz::gfx

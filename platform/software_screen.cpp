@@ -1,13 +1,12 @@
 // Screen records on the software display, for hosts: the objects a screen
 // bank names, made and released together.
+#include "platform/pixel_format.h"
 #include "qz_gfx.h"
 #include "qz_platform.h"
 
 namespace qz::platform {
 
 namespace {
-
-constexpr int32_t kDepthOfFormat[] = {0, 16, 16, 24, 32};
 
 template <class Object>
 void ReleaseObject(Object*& object) {
@@ -25,7 +24,7 @@ extern "C" {
 
 QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, int32_t width,
                                      int32_t height) {
-  if (!record || formatCode < 1 || formatCode > 4) return QZ_ERR_INVALID_PARAMS;
+  if (!record || !IsDisplayFormat(formatCode)) return QZ_ERR_INVALID_PARAMS;
   QzDisplay* display = QzDisplay_CreateSoftware(formatCode);
   if (!display) return QZ_ERR_OUT_OF_MEMORY;
   QzSurface* surface = nullptr;
@@ -36,7 +35,7 @@ QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, i
     ReleaseObject(display);
     return hr == QZ_OK ? QZ_ERR_OUT_OF_MEMORY : hr;
   }
-  record->size = {width, height, kDepthOfFormat[formatCode]};
+  record->size = {width, height, BytesPerPixel(formatCode) * 8};
   record->viewport = {0, 0, width, height};
   record->lock = {0, nullptr, 0, formatCode};
   record->type = {QZ_IMAGE_VIDEO, QZ_IMAGE_VIDEO};
