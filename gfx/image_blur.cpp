@@ -51,8 +51,8 @@ void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* 
     if (last > first) out[last] = ColourOf(column[last - 1] + column[last] + column[first], t);
     RasterCall(Raster.Blit, first, 0, r.right, 1, first, y, 0, 0);
   }
-  // The row is freed with the scratch bank: no source is left pointing at it.
-  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(nullptr), 0, 0);
+  // The row is freed with the scratch bank: no buffer is left pointing at it.
+  ForgetRasterBuffers();
 }
 
 void Blur(const TargetBracket& target, float strength) {

@@ -100,8 +100,7 @@ int32_t Scale(int32_t bank, float sx, float sy, int32_t absolute) {
   image->size.height = h;
   SetMaskColour(*image, image->maskColour);
   // The old stores are gone: the raster library keeps no pointer into them.
-  RasterCall(Raster.SetBuffer, static_cast<void*>(nullptr), 0, 0);
-  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(nullptr), 0, 0);
+  ForgetRasterBuffers();
   return 1;
 }
 

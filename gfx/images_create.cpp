@@ -124,14 +124,8 @@ void ReleaseStores(ImageRecord& image, int32_t mask) {
     ReleaseObject(image.texture);
     image.hasTexture = 0;
   }
-  // The raster library may still hold these pixels as one of its buffers (the
-  // fast dot family draws on the last destination): it is given none, so
-  // nothing reaches pixels that are gone. Every drawing operation sets its own.
-  if (video || fx || texture) {
-    RasterCall(Raster.SetBuffer, static_cast<void*>(nullptr), 0, 0);
-    RasterCall(Raster.SetSrcBuffer, static_cast<void*>(nullptr), 0, 0);
-    RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
-  }
+  // The raster library may still hold these pixels as one of its buffers.
+  if (video || fx || texture) ForgetRasterBuffers();
 }
 
 void ReleaseParts(int32_t bank, int32_t mask) {
