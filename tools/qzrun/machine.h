@@ -63,6 +63,8 @@ public:
   uint32_t Random();
 
   VmInstance* Instance() const { return vm_; }
+  // A code word, read with VM_PeekProgramMemory as any host would.
+  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
   Display& GetDisplay() const { return display_; }
   InputState& GetInput() const { return input_; }
 
@@ -70,7 +72,6 @@ private:
   struct Operand {
     int32_t tag, index;
   };
-  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
 
   VmInstance* vm_;
   std::vector<Operand> operands_;
