@@ -55,6 +55,9 @@ public:
   void AddMap(int32_t map) { maps_.push_back(map); }
   bool HasMap(int32_t map) const;
 
+  // The image of operand k: one this program made and has not deleted.
+  int32_t Image(size_t k) const;
+
   // The string bank that holds x variable index (MOVE between x variables).
   int32_t StringBank(int32_t index) const;
 
