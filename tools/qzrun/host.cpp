@@ -36,20 +36,19 @@ struct BankLifetime {
   const bool rasterLoaded; // libQZ_VGFX.so was found: drawing draws
 };
 
-// Carries out handed-back instructions on one instance. Operands are read
-// with VM_PeekProgramMemory, as any host would.
+// Carries out handed-back instructions on one instance.
 class Host {
 public:
   Host(Machine& machine, std::FILE* out) : m_(machine), out_(out), start_(Clock::now()) {}
 
   // The instruction at offset: sets next to where the run goes on.
   Flow Carry(int32_t offset, int32_t& next) {
-    const int32_t opcode = Word(offset);
+    const int32_t opcode = m_.Word(offset);
     if (opcode == OP_MOVE) {
       // The interpreter hands back a MOVE from an x variable; the assembler
       // lets those move only into x, and qzrun's strings copy as strings.
-      if (Word(offset + 1) != TAG_OTHER || Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
-      VM_CopyStrToStr(m_.StringBank(Word(offset + 2)), m_.StringBank(Word(offset + 4)));
+      if (m_.Word(offset + 1) != TAG_OTHER || m_.Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
+      VM_CopyStrToStr(m_.StringBank(m_.Word(offset + 2)), m_.StringBank(m_.Word(offset + 4)));
       next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
       return Flow::Next;
     }
@@ -71,8 +70,6 @@ public:
   void FrameEnded() { ++frame_; }
 
 private:
-  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(m_.Instance(), at); }
-
   // The host instruction of an opcode, or null: a game hands back tens of
   // thousands a second, so they are found by their number's offset.
   static const Instruction* HostInstruction(int32_t opcode) {

@@ -44,10 +44,12 @@ Flow CarryFiles(Machine& m, int32_t opcode) {
     case HOST_FILE_WRITE:
       m.Set(1, Open(m, VM_FileWrite, "to write"));
       break;
-    case HOST_FILE_CLOSE:
-      VM_FileClose(m.Channel(0));
-      m.CloseChannel(m.Int(0));
+    case HOST_FILE_CLOSE: {
+      const int32_t channel = m.Channel(0);
+      VM_FileClose(channel);
+      m.CloseChannel(channel);
       break;
+    }
     case HOST_FILE_EOF:
       m.Set(1, VM_FileEOF(m.Channel(0)));
       break;

@@ -11,13 +11,6 @@
 namespace qz::qzrun {
 namespace {
 
-// The image of operand k: one this program made and has not deleted.
-int32_t Image(const Machine& m, size_t k) {
-  const int32_t image = m.Int(k);
-  if (!m.GetDisplay().HasImage(image)) throw HostError{"image " + std::to_string(image) + " names no image of this program"};
-  return image;
-}
-
 // The surface of operand k: the screen or an image of this program.
 int32_t Surface(const Machine& m, size_t k) {
   const int32_t surface = m.Int(k);
@@ -68,7 +61,7 @@ int32_t LoadImage(Machine& m) {
 }
 
 void BlitRect(const Machine& m) {
-  const int32_t image = Image(m, 0);
+  const int32_t image = m.Image(0);
   int32_t rect[4] = {m.Int(1), m.Int(2), m.Int(3), m.Int(4)};
   // The library reads the rectangle from the image's pixels unchecked.
   if (rect[0] < 0 || rect[1] < 0 || rect[0] > rect[2] || rect[1] > rect[3] || rect[2] > QZ_SurfaceWidth(image) ||
@@ -93,10 +86,10 @@ Flow CarryGraphics(Machine& m, int32_t opcode) {
       m.Set(2, NewImage(m, m.Int(0), m.Int(1)));
       return Flow::Next;
     case HOST_IMAGE_DELETE:
-      m.GetDisplay().DeleteImage(Image(m, 0));
+      m.GetDisplay().DeleteImage(m.Image(0));
       return Flow::Next;
     case HOST_IMAGE_MASK:
-      QZ_ImageMaskColour(Image(m, 0), m.Int(1));
+      QZ_ImageMaskColour(m.Image(0), m.Int(1));
       return Flow::Next;
     case HOST_IMAGE_SIZE: {
       const int32_t surface = Surface(m, 0);
@@ -117,13 +110,13 @@ Flow CarryGraphics(Machine& m, int32_t opcode) {
   RequireTarget(m);
   switch (opcode) {
     case HOST_BLIT:
-      QZ_ImageBlt(Image(m, 0), m.Int(1), m.Int(2), m.Int(3));
+      QZ_ImageBlt(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
       break;
     case HOST_BLIT_RECT:
       BlitRect(m);
       break;
     case HOST_BLIT_TILE:
-      QZ_ImageBltTile(Image(m, 0), m.Int(1), m.Int(2), m.Int(3));
+      QZ_ImageBltTile(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
       break;
     case HOST_CLS:
       QZ_Cls(m.Int(0));

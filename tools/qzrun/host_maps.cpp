@@ -56,8 +56,7 @@ int32_t Wrap(int64_t value, int32_t size) {
 // counted across the image's rows of tiles.
 void DrawLevel(const Machine& m) {
   const Cells level = LevelCells(m, 0);
-  const int32_t tiles = m.Int(2);
-  if (!m.GetDisplay().HasImage(tiles)) throw HostError{"image " + std::to_string(tiles) + " names no image of this program"};
+  const int32_t tiles = m.Image(2);
   const int32_t w = m.Int(3), h = m.Int(4);
   const int32_t across = w > 0 ? QZ_SurfaceWidth(tiles) / w : 0, down = h > 0 ? QZ_SurfaceHeight(tiles) / h : 0;
   if (across < 1 || down < 1)

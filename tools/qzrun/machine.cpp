@@ -1,6 +1,8 @@
 // Operand access, string variables and random numbers of qzrun's host opcodes.
 #include "tools/qzrun/machine.h"
 
+#include "tools/qzrun/display.h"
+
 #include "qz_geometry.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
@@ -44,6 +46,12 @@ int32_t Machine::Channel(size_t k) const {
   if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end())
     throw HostError{"channel " + std::to_string(channel) + " is not open"};
   return channel;
+}
+
+int32_t Machine::Image(size_t k) const {
+  const int32_t image = Int(k);
+  if (!display_.HasImage(image)) throw HostError{"image " + std::to_string(image) + " names no image of this program"};
+  return image;
 }
 
 int32_t Machine::Decode(int32_t offset, std::string_view signature) {

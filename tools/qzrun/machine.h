@@ -55,6 +55,9 @@ public:
   void AddMap(int32_t map) { maps_.push_back(map); }
   bool HasMap(int32_t map) const;
 
+  // The image of operand k: one this program made and has not deleted.
+  int32_t Image(size_t k) const;
+
   // The string bank that holds x variable index (MOVE between x variables).
   int32_t StringBank(int32_t index) const;
 
@@ -63,6 +66,8 @@ public:
   uint32_t Random();
 
   VmInstance* Instance() const { return vm_; }
+  // A code word, read with VM_PeekProgramMemory as any host would.
+  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
   Display& GetDisplay() const { return display_; }
   InputState& GetInput() const { return input_; }
 
@@ -70,7 +75,6 @@ private:
   struct Operand {
     int32_t tag, index;
   };
-  int32_t Word(int32_t at) const { return VM_PeekProgramMemory(vm_, at); }
 
   VmInstance* vm_;
   std::vector<Operand> operands_;
