@@ -88,8 +88,7 @@ Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& lo
   const int32_t pitch = int32_t(g.w * sb);
   scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
   if (!scratch) return Buffer{};
-  for (int64_t y = 0; y < g.h; ++y)
-    std::memcpy(scratch.get() + y * pitch, src.At(sx0, sy0 + y), size_t(pitch));
+  CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h, false);
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.get(), pitch, src.format};
