@@ -7,9 +7,11 @@
 // against the words left in the code. An instruction that fails a check is
 // handed back to the host (state 0) before it changes anything. The fetch and
 // the fixed-length operands need no length test: the code store is followed
-// by padding words that refuse every check (see kCodePadding). A target is
-// checked whether or not its jump is taken, so an instruction cut short by
-// the end of the code never falls through past it.
+// by padding words that refuse every check (see kCodePadding). A test that
+// does not jump goes on after the instruction whatever its target word holds;
+// only then, and only for a target outside the code, is the instruction
+// checked to lie whole in the code, so that one cut short by the end of the
+// code never falls through past it.
 //
 // Decoded handlers run an entry of the decoded form (vm/decoder.h), whose
 // checks were made once when it was decoded. A call starts plain, dispatching
@@ -84,6 +86,9 @@ constexpr int32_t kPlainCounted = 32;
 // The operands of an instruction are ip[1] to ip[words].
 #define NEED(words) CHECK(OperandsInCode(ip, words, program.codeEnd))
 #define CHECK_TARGET(target) CHECK(TargetInCode(target, codeWords))
+// A conditional jump of opcode op: its target is needed only when it is taken.
+#define CHECK_JUMP(taken, target, op) \
+  CHECK(TargetInCode(target, codeWords) || (!(taken) && OperandsInCode(ip, Words(op) - 1, program.codeEnd)))
 #define JUMP(target) ip = base + (target)
 // The end of every plain handler: a counted opcode spends one unit of the
 // budget. Plain handlers dispatch on the next opcode word through `table`:
@@ -275,7 +280,7 @@ seen: {
   plain_OP_JUMP_ZERO_B: {
     int32_t value;
     CHECK(s.Read(ip[1], ip[2], value));
-    CHECK_TARGET(ip[3]);
+    CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
     // Laid out so that the taken jump needs no branch out and back.
     const int32_t* const taken = base + ip[3];
     ip += Words(OP_JUMP_ZERO_B);
@@ -287,7 +292,7 @@ seen: {
     // A float is tested as it is: 0.5 is not zero here.
     float value;
     CHECK(s.Read(ip[1], ip[2], value));
-    CHECK_TARGET(ip[3]);
+    CHECK_JUMP(value == 0.0f, ip[3], OP_JUMP_ZERO_FAST);
     if (value == 0.0f)
       JUMP(ip[3]);
     else
@@ -297,12 +302,12 @@ seen: {
   
   OPCODE(OP_NEXT) {
     const int32_t ct = ip[1], ci = ip[2], target = ip[5];
-    CHECK_TARGET(target);
     // A finished loop leaves the counter at the last value that passed.
     if (__builtin_expect(ct == TAG_INT, 1)) {
       int32_t limit;
       CHECK(s.IntInRange(ci) && s.Read(ip[3], ip[4], limit));
       const int32_t next = WrapAdd(s.ints[ci], 1);
+      CHECK_JUMP(next <= limit, target, OP_NEXT);
       if (next > limit) {
         ip += Words(OP_NEXT);
       } else {
@@ -313,6 +318,7 @@ seen: {
       float limit;
       CHECK(s.FloatInRange(ci) && s.Read(ip[3], ip[4], limit));
       const float next = static_cast<float>(static_cast<double>(s.floats[ci]) + 1.0);
+      CHECK_JUMP(!(next > limit), target, OP_NEXT);
       if (next > limit) {
         ip += Words(OP_NEXT);
       } else {
@@ -476,7 +482,7 @@ seen: {
   OPCODE(OP_JUMP_GT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a > b, ip[5], OP_JUMP_GT);
     if (a > b)
       JUMP(ip[5]);
     else
@@ -487,7 +493,7 @@ seen: {
   OPCODE(OP_JUMP_LT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a < b, ip[5], OP_JUMP_LT);
     if (a < b)
       JUMP(ip[5]);
     else
@@ -499,7 +505,7 @@ seen: {
     // a pair, b pair, target; b is only part of the encoding and is not read
     float a;
     CHECK(s.Read(ip[1], ip[2], a));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a >= 0.0f, ip[5], OP_JUMP_NOT_NEGATIVE);
     if (a >= 0.0f)
       JUMP(ip[5]);
     else
@@ -511,8 +517,9 @@ seen: {
     // step pair, counter pair, limit pair, target; a NaN step counts down
     float step, counter, limit;
     CHECK(s.Read(ip[1], ip[2], step) && s.Read(ip[3], ip[4], counter) && s.Read(ip[5], ip[6], limit));
-    CHECK_TARGET(ip[7]);
-    if (step >= 0.0f ? counter > limit : counter < limit)
+    const bool past = step >= 0.0f ? counter > limit : counter < limit;
+    CHECK_JUMP(past, ip[7], OP_JUMP_PAST_LIMIT);
+    if (past)
       JUMP(ip[7]);
     else
       ip += Words(OP_JUMP_PAST_LIMIT);

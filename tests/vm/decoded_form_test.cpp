@@ -124,6 +124,28 @@ TEST(DecodedForm, FusedPairsStopBetweenTheirHalves) {
   EXPECT_EQ(compare.Int(3), 1);
 }
 
+// A zero test whose target lies outside the code runs, decoded too, for as
+// long as it does not jump, and is handed back when it would.
+TEST(DecodedForm, UntakenJumpOutsideTheCodeGoesOn) {
+  Program p({OP_CMP_LT, I(3), I(0), I(4),  //  0: i3 = i0 < i4
+             OP_JUMP_ZERO_A, I(3), 99,     //  7
+             OP_INC, I(2),                 // 11
+             OP_NEXT, I(0), I(1), 0,       // 14
+             kHostEnd});                   // 20
+  p.SetInt(1, 100);
+  p.SetInt(4, 1000);
+  EXPECT_EQ(p.Execute(0, 1000).offset, 20);
+  EXPECT_EQ(p.Int(2), 101);
+
+  p.SetInt(0, 0);
+  p.SetInt(4, 60);  // the jump is taken when i0 reaches 60
+  const auto r = p.Execute(0, 1000);
+  EXPECT_EQ(r.offset, 7);
+  EXPECT_EQ(r.state, STATE_HOST_OPCODE);
+  EXPECT_EQ(p.Int(0), 60);
+  EXPECT_EQ(p.Int(3), 0);
+}
+
 // Without room for a whole frame the CALL drops as the plain one does: the
 // argument is not pushed and the callee's POP_VARS finds the result count on
 // top, storing nothing.
