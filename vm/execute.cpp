@@ -570,21 +570,26 @@ form_Plain:
   QZ_VM_JUMP_ZERO_FORM(JumpZeroFastI, OP_JUMP_ZERO_FAST)
 #undef QZ_VM_JUMP_ZERO_FORM
 
-  // The loop goes on: its head is taken from loopHead, which the compare
-  // predicts to be the target, so the next dispatch need not wait for the
-  // target's load.
+  // The loop goes on: its head is taken from loopHead, which a predicted
+  // branch finds equal to the target, so the next handler need not wait for
+  // the target's load. The branch is written in assembly: a compiler that
+  // saw the two equal would use the loaded one, or a conditional move.
   FORM(NextII) {
     const int32_t next = WrapAdd(INT(a), 1);
     if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
-      if (__builtin_expect(e->target != loopHead, 0)) loopHead = e->target;
-      __asm__("" : "+r"(loopHead));
+      __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(e->target), "r"(loopHead) : "cc" : new_loop_head);
       e = loopHead;
     } else {
       e += Words(OP_NEXT);
     }
     NEXT_ENTRY(OP_NEXT);
   }
+new_loop_head:
+  QZ_VM_COLD_LABEL
+  loopHead = e->target;
+  e = loopHead;
+  NEXT_ENTRY(OP_NEXT);
 
   FORM(IncI) {
     INT(a) = WrapAdd(INT(a), 1);
