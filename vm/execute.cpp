@@ -33,6 +33,7 @@
 //
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
+#include <bit>
 #include <cstring>
 
 #include "vm/code_bounds.h"
@@ -113,6 +114,34 @@ constexpr int32_t kPlainCounted = 32;
 #define FORM(name) form_##name:
 #define INT(field) s.ints[e->field]
 #define FLOAT(field) s.floats[e->field]
+// A float operand of a float form: the value the last float form stored, held
+// in a register, when it is that variable and memory still has its bits, so
+// that a chain of float operations need not wait for each store to reach the
+// next load (a float store forwarded to a load costs more than the operation).
+// The branches are written in assembly so that the compiler cannot make the
+// choice a select that waits for the load after all. A mismatch (the host or
+// another instruction wrote the variable) runs the entry again from memory,
+// so a form reads its held operands before it stores anything.
+#define HELD_FLOAT(out, field)                                                                   \
+  do {                                                                                           \
+    __label__ held_, done_;                                                                      \
+    const int32_t at_ = e->field;                                                                \
+    __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(at_), "r"(heldIndex) : "cc" : held_);           \
+    out = s.floats[at_];                                                                         \
+    goto done_;                                                                                  \
+  held_:                                                                                         \
+    if (__builtin_expect(std::bit_cast<uint32_t>(s.floats[at_]) != std::bit_cast<uint32_t>(held), 0)) \
+      goto held_stale;                                                                           \
+    out = held;                                                                                  \
+  done_:;                                                                                        \
+  } while (0)
+#define HOLD_FLOAT(index, value) \
+  do {                           \
+    const float v_ = (value);    \
+    s.floats[index] = v_;        \
+    held = v_;                   \
+    heldIndex = (index);         \
+  } while (0)
 #define NEXT_ENTRY(op)                                          \
   do {                                                          \
     if (Counted(op) && --remaining == 0) goto finish_at_entry;  \
@@ -176,6 +205,8 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   Entry* const entries = program.entries;
   Entry* e = entries;
   Entry* loopHead = entries;  // the last loop's head (see NextII)
+  float held = 0.0f;          // the float result last stored by a float form,
+  int32_t heldIndex = -1;     // and its index (see HELD_FLOAT)
   const void* const* next = plainTable;
   int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
   PLAIN_DISPATCH(next);
@@ -614,10 +645,6 @@ new_loop_head:
   QZ_VM_BINARY_FORM(SubIII, OP_SUB, INT, WrapSub(b, c))
   QZ_VM_BINARY_FORM(MulIII, OP_MUL, INT, WrapMul(b, c))
   QZ_VM_BINARY_FORM(DivIII, OP_DIV, INT, WrapDiv(b, c))
-  QZ_VM_BINARY_FORM(AddFFF, OP_ADD, FLOAT, b + c)
-  QZ_VM_BINARY_FORM(SubFFF, OP_SUB, FLOAT, b - c)
-  QZ_VM_BINARY_FORM(MulFFF, OP_MUL, FLOAT, b * c)
-  QZ_VM_BINARY_FORM(DivFFF, OP_DIV, FLOAT, DivideOrZero(b, c))
   QZ_VM_BINARY_FORM(AddInt, OP_ADD_INT, INT, WrapAdd(b, c))
   QZ_VM_BINARY_FORM(SubInt, OP_SUB_INT, INT, WrapSub(b, c))
   QZ_VM_BINARY_FORM(MulInt, OP_MUL_INT, INT, WrapMul(b, c))
@@ -633,6 +660,21 @@ new_loop_head:
   QZ_VM_BINARY_FORM(CmpLeIII, OP_CMP_LE, INT, static_cast<float>(b) <= static_cast<float>(c) ? 1 : 0)
   QZ_VM_BINARY_FORM(CmpGeIII, OP_CMP_GE, INT, static_cast<float>(b) >= static_cast<float>(c) ? 1 : 0)
 #undef QZ_VM_BINARY_FORM
+
+#define QZ_VM_FLOAT_FORM(form, op, expression) \
+  FORM(form) {                                 \
+    float b, c;                                \
+    HELD_FLOAT(b, b);                          \
+    HELD_FLOAT(c, c);                          \
+    HOLD_FLOAT(e->a, expression);              \
+    e += Words(op);                            \
+    NEXT_ENTRY(op);                            \
+  }
+  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, b + c)
+  QZ_VM_FLOAT_FORM(SubFFF, OP_SUB, b - c)
+  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, b * c)
+  QZ_VM_FLOAT_FORM(DivFFF, OP_DIV, DivideOrZero(b, c))
+#undef QZ_VM_FLOAT_FORM
 
   // A comparison and the zero jump on its result: two counted opcodes, so a
   // budget that ends between them takes the plain comparison.
@@ -656,17 +698,26 @@ new_loop_head:
   QZ_VM_COMPARE_JUMP_FORM(CmpGeJumpZeroIII, OP_CMP_GE, >=)
 #undef QZ_VM_COMPARE_JUMP_FORM
 
-  // A float product and a sum that reads it, in the sum's operand order.
+  // A float product and a sum that reads it, in the sum's operand order. No
+  // check may fail once the product is stored (see held_stale).
   static_assert(!Counted(OP_MUL) && !Counted(OP_ADD));
   FORM(MulAddFFF) {
-    FLOAT(a) = FLOAT(b) * FLOAT(c);
-    s.floats[e->more[0]] = FLOAT(a) + s.floats[e->more[1]];
+    float b, c, d;
+    HELD_FLOAT(b, b);
+    HELD_FLOAT(c, c);
+    HOLD_FLOAT(e->a, b * c);
+    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
+    HOLD_FLOAT(e->more[0], held + d);
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }
   FORM(MulAddSwappedFFF) {
-    FLOAT(a) = FLOAT(b) * FLOAT(c);
-    s.floats[e->more[0]] = s.floats[e->more[1]] + FLOAT(a);
+    float b, c, d;
+    HELD_FLOAT(b, b);
+    HELD_FLOAT(c, c);
+    HOLD_FLOAT(e->a, b * c);
+    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
+    HOLD_FLOAT(e->more[0], d + held);
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }
@@ -718,6 +769,10 @@ new_loop_head:
     NEXT_ENTRY(OP_RETURN_VALUES);
   }
 
+held_stale:
+  QZ_VM_COLD_LABEL
+  heldIndex = -1;
+  goto* e->handler;
 finish_at_entry:
   ip = base + (e - entries);
   goto finish;
