@@ -766,6 +766,14 @@ new_loop_head:
     stack.count -= 2;
     stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
     e = entries + offset;
+    // A caller that takes the result with a decoded POP_VARS of one integer
+    // (compiled code nearly always does) has it here, its stack entry left as
+    // the pop leaves it; the budget must cover both.
+    if (e->handler == &&form_PopVarsI && remaining >= 2) {
+      --remaining;
+      INT(a) = stack.entries[--stack.count].value;
+      e += Words(OP_POP_VARS) + 2;
+    }
     NEXT_ENTRY(OP_RETURN_VALUES);
   }
 
