@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vgfx/pixel_format.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::vgfx {
 
