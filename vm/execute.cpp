@@ -121,19 +121,20 @@ constexpr int32_t kPlainCounted = 32;
 // The branches are written in assembly so that the compiler cannot make the
 // choice a select that waits for the load after all. A mismatch (the host or
 // another instruction wrote the variable) runs the entry again from memory,
-// so a form reads its held operands before it stores anything.
-#define HELD_FLOAT(out, field)                                                                   \
-  do {                                                                                           \
-    __label__ held_, done_;                                                                      \
-    const int32_t at_ = e->field;                                                                \
-    __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(at_), "r"(heldIndex) : "cc" : held_);           \
-    out = s.floats[at_];                                                                         \
-    goto done_;                                                                                  \
-  held_:                                                                                         \
-    if (__builtin_expect(std::bit_cast<uint32_t>(s.floats[at_]) != std::bit_cast<uint32_t>(held), 0)) \
-      goto held_stale;                                                                           \
-    out = held;                                                                                  \
-  done_:;                                                                                        \
+// so a form reads its held operands before it stores anything. (No variable
+// with an initializer may come before the labels in their block: clang takes
+// every label of the function for a target of an asm goto.)
+#define HELD_FLOAT(out, field)                                                                          \
+  do {                                                                                                  \
+    __label__ held_, done_;                                                                             \
+    __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(e->field), "r"(heldIndex) : "cc" : held_);             \
+    out = FLOAT(field);                                                                                 \
+    goto done_;                                                                                         \
+  held_:                                                                                                \
+    if (__builtin_expect(std::bit_cast<uint32_t>(FLOAT(field)) != std::bit_cast<uint32_t>(held), 0))  \
+      goto held_stale;                                                                                  \
+    out = held;                                                                                         \
+  done_:;                                                                                               \
   } while (0)
 #define HOLD_FLOAT(index, value) \
   do {                           \
