@@ -117,19 +117,18 @@ Variable ParseVariable(const Token& token, int lineNo) {
 
 std::string Usage(const Instruction& in) {
   std::string usage(in.mnemonic);
-  for (size_t k = 0; k < in.signature.size(); ++k) {
-    char c = in.signature[k];
-    if (c == '#') continue;
-    bool repeated = c == '*';
-    if (repeated) c = in.signature[++k];
-    usage += c == 't'   ? " label"
-             : c == 'n' ? " count"
-             : c == 'l' ? " varlist"
-             : c == 'i' ? " ivar"
-             : c == 's' ? " xvar"
-                        : " var";
-    if (repeated) usage += "...";
-  }
+  ForEachOperand(
+      in.signature, [] { return size_t{1}; },
+      [&](char c, bool repeated) {
+        if (c == '#') return;
+        usage += c == 't'   ? " label"
+                 : c == 'n' ? " count"
+                 : c == 'l' ? " varlist"
+                 : c == 'i' ? " ivar"
+                 : c == 's' ? " xvar"
+                            : " var";
+        if (repeated) usage += "...";
+      });
   return usage;
 }
 
@@ -349,19 +348,12 @@ private:
     Word(in->opcode);
     size_t next = first + 1;
     std::vector<Variable> moved;
-    for (size_t k = 0; k < sig.size(); ++k) {
-      char c = sig[k];
-      if (c == '#') {
-        Word(static_cast<int32_t>(repeats));
-        continue;
-      }
-      size_t count = 1;
-      if (c == '*') {
-        c = sig[++k];
-        count = repeats;
-      }
-      for (size_t r = 0; r < count; ++r) Operand(lineNo, c, tokens[next++], moved);
-    }
+    ForEachOperand(
+        sig, [&] { return repeats; },
+        [&](char c, bool) {
+          if (c == '#') Word(static_cast<int32_t>(repeats));
+          else Operand(lineNo, c, tokens[next++], moved);
+        });
     // The library reads an x MOVE destination as a float variable and hands an
     // x source back to the host, so only x-to-x moves (done by qzrun) make sense.
     if (moved.size() == 2 && (moved[0].kind == 'x') != (moved[1].kind == 'x'))
