@@ -181,7 +181,7 @@ public:
       DefineLabel(lineNo, tokens[0].text.substr(0, tokens[0].text.size() - 1));
       first = 1;
     }
-    if (first < tokens.size()) InstructionLine(lineNo, tokens, first);
+    if (first < tokens.size()) InstructionLine(lineNo, std::move(tokens), first);
   }
 
   // Ends the code with an END (so running off the last line stops cleanly),
@@ -332,9 +332,12 @@ private:
     if (!ok) throw Failure{lineNo, Quoted(value.text) + " is not a value for " + tokens[0].text + " (" + form + ")"};
   }
 
-  void InstructionLine(int lineNo, const std::vector<Token>& tokens, size_t first) {
+  void InstructionLine(int lineNo, std::vector<Token> tokens, size_t first) {
     const Instruction* in = FindInstruction(tokens[first].text);
     if (!in || tokens[first].quoted) throw Failure{lineNo, "unknown instruction " + Quoted(tokens[first].text)};
+    // JUMP_NOT_NEGATIVE never reads b, so it may be left out: a takes its place.
+    if (in->opcode == OP_JUMP_NOT_NEGATIVE && tokens.size() - first == 3)
+      tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(first) + 2, tokens[first + 1]);
     std::string_view sig = in->signature;
     const size_t given = tokens.size() - first - 1;
     const size_t fixed = static_cast<size_t>(

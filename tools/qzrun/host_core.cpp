@@ -27,15 +27,15 @@ Flow CarryTicks(Machine& m) {
 }
 
 Flow CarryRnd(Machine& m) {
-  if (m.IsFloat(1)) {
-    const float limit = m.Float(0);
+  if (m.IsFloat(0)) {
+    const float limit = m.Float(1);
     if (!(limit > 0)) throw HostError{"RND needs a limit above 0"};
-    m.SetFloat(1, std::min(static_cast<float>(m.Random() >> 8) * (1.0f / 16777216.0f) * limit,
+    m.SetFloat(0, std::min(static_cast<float>(m.Random() >> 8) * (1.0f / 16777216.0f) * limit,
                            std::nextafter(limit, 0.0f)));
   } else {
-    const int32_t limit = m.Int(0);
+    const int32_t limit = m.Int(1);
     if (limit <= 0) throw HostError{"RND needs a limit above 0, got " + std::to_string(limit)};
-    m.Set(1, static_cast<int32_t>(m.Random() % static_cast<uint32_t>(limit)));
+    m.Set(0, static_cast<int32_t>(m.Random() % static_cast<uint32_t>(limit)));
   }
   return Flow::Next;
 }

@@ -25,8 +25,9 @@ private:
   int32_t bank_;
 };
 
+// Opens the file that operand 1 names (FILE_READ, FILE_WRITE) as a new channel.
 int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
-  NameString name(m, 0);
+  NameString name(m, 1);
   const int32_t channel = open(name.Bank());
   if (channel == 0) throw HostError{"cannot open '" + name.Path() + "' " + how};
   m.OpenChannel(channel);
@@ -36,12 +37,12 @@ int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
 }  // namespace
 
 Flow CarryFileRead(Machine& m) {
-  m.Set(1, Open(m, VM_FileRead, "to read"));
+  m.Set(0, Open(m, VM_FileRead, "to read"));
   return Flow::Next;
 }
 
 Flow CarryFileWrite(Machine& m) {
-  m.Set(1, Open(m, VM_FileWrite, "to write"));
+  m.Set(0, Open(m, VM_FileWrite, "to write"));
   return Flow::Next;
 }
 
@@ -53,12 +54,12 @@ Flow CarryFileClose(Machine& m) {
 }
 
 Flow CarryFileEof(Machine& m) {
-  m.Set(1, VM_FileEOF(m.Channel(0)));
+  m.Set(0, VM_FileEOF(m.Channel(1)));
   return Flow::Next;
 }
 
 Flow CarryFileIn(Machine& m) {
-  VM_FileReadStr(m.Channel(0), -1, m.Str(1));
+  VM_FileReadStr(m.Channel(1), -1, m.Str(0));
   return Flow::Next;
 }
 
@@ -68,8 +69,8 @@ Flow CarryFileOut(Machine& m) {
 }
 
 Flow CarryFileExists(Machine& m) {
-  NameString name(m, 0);
-  m.Set(1, VM_FileExist(name.Bank()));
+  NameString name(m, 1);
+  m.Set(0, VM_FileExist(name.Bank()));
   return Flow::Next;
 }
 

@@ -37,11 +37,11 @@ int32_t NewImage(Machine& m, int32_t width, int32_t height) {
 }
 
 // A PNG's pixels into a new image, written with the library's fast dots
-// while the image is locked and current.
+// while the image is locked and current: IMAGE_LOAD's name and mask colour.
 int32_t LoadImage(Machine& m) {
   RgbPicture picture;
   std::string error;
-  if (!LoadPng(m.Path(0), picture, error)) throw HostError{error};
+  if (!LoadPng(m.Path(1), picture, error)) throw HostError{error};
   const int32_t image = NewImage(m, picture.width, picture.height);
   const int32_t saved = QZ_GetCurrentSurface();
   QZ_SetCurrentSurface(image);
@@ -54,8 +54,8 @@ int32_t LoadImage(Machine& m) {
     QZ_UnLockSurface(image);
   }
   QZ_SetCurrentSurface(saved);
-  if (!locked) throw HostError{"the new image for '" + m.Path(0) + "' cannot be locked to write its pixels"};
-  QZ_ImageMaskColour(image, m.Int(1));
+  if (!locked) throw HostError{"the new image for '" + m.Path(1) + "' cannot be locked to write its pixels"};
+  QZ_ImageMaskColour(image, m.Int(2));
   return image;
 }
 
@@ -74,17 +74,17 @@ void BlitRect(const Machine& m) {
 }  // namespace
 
 Flow CarryScreen(Machine& m) {
-  m.Set(3, m.GetDisplay().MakeScreen(m.Int(0), m.Int(1), m.Int(2)));
+  m.Set(0, m.GetDisplay().MakeScreen(m.Int(1), m.Int(2), m.Int(3)));
   return Flow::Next;
 }
 
 Flow CarryImageLoad(Machine& m) {
-  m.Set(2, LoadImage(m));
+  m.Set(0, LoadImage(m));
   return Flow::Next;
 }
 
 Flow CarryImageNew(Machine& m) {
-  m.Set(2, NewImage(m, m.Int(0), m.Int(1)));
+  m.Set(0, NewImage(m, m.Int(1), m.Int(2)));
   return Flow::Next;
 }
 
@@ -99,9 +99,9 @@ Flow CarryImageMask(Machine& m) {
 }
 
 Flow CarryImageSize(Machine& m) {
-  const int32_t surface = Surface(m, 0);
-  m.Set(1, QZ_SurfaceWidth(surface));
-  m.Set(2, QZ_SurfaceHeight(surface));
+  const int32_t surface = Surface(m, 2);
+  m.Set(0, QZ_SurfaceWidth(surface));
+  m.Set(1, QZ_SurfaceHeight(surface));
   return Flow::Next;
 }
 
@@ -149,7 +149,7 @@ Flow CarryDot(Machine& m) {
 
 Flow CarryPoint(Machine& m) {
   RequireTarget(m);
-  m.Set(2, QZ_Point(m.Int(0), m.Int(1)));
+  m.Set(0, QZ_Point(m.Int(1), m.Int(2)));
   return Flow::Next;
 }
 

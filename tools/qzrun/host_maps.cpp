@@ -81,13 +81,13 @@ void DrawLevel(const Machine& m) {
 }  // namespace
 
 Flow CarryMapNew(Machine& m) {
-  const int32_t levels = m.Int(0);
+  const int32_t levels = m.Int(1);
   if (levels < 0 || levels > kMaxLevels)
     throw HostError{"a map's last level is 0 to " + std::to_string(kMaxLevels) + ", not " + std::to_string(levels)};
   const int32_t map = QZ_MapCreate(0, levels);
   if (map <= 0) throw HostError{"not enough memory for a map"};
   m.AddMap(map);
-  m.Set(1, map);
+  m.Set(0, map);
   return Flow::Next;
 }
 
@@ -112,9 +112,9 @@ Flow CarryMapSet(Machine& m) {
 }
 
 Flow CarryMapGet(Machine& m) {
-  const Cells level = LevelCells(m, 0);
-  const int32_t x = m.Int(2), y = m.Int(3);
-  m.Set(4, level.Inside(x, y) ? level.At(x, y) : -1);
+  const Cells level = LevelCells(m, 1);
+  const int32_t x = m.Int(3), y = m.Int(4);
+  m.Set(0, level.Inside(x, y) ? level.At(x, y) : -1);
   return Flow::Next;
 }
 
@@ -125,9 +125,9 @@ Flow CarryMapDraw(Machine& m) {
 }
 
 Flow CarryLinesHit(Machine& m) {
-  const LineRecord a{m.Float(0), m.Float(1), m.Float(2), m.Float(3)};
-  const LineRecord b{m.Float(4), m.Float(5), m.Float(6), m.Float(7)};
-  m.Set(8, Math_LinesHit(&a, &b));
+  const LineRecord a{m.Float(1), m.Float(2), m.Float(3), m.Float(4)};
+  const LineRecord b{m.Float(5), m.Float(6), m.Float(7), m.Float(8)};
+  m.Set(0, Math_LinesHit(&a, &b));
   return Flow::Next;
 }
 

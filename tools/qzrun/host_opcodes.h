@@ -16,17 +16,17 @@ namespace qz::qzrun {
   X(END, 2000, "", "stop the program (exit status 0)", CarryEnd)                                                        \
   X(PRINT, 2001, "n:# var:*p", "print the variables on one line, separated by spaces", CarryPrint)                      \
   X(TICKS, 2002, "var:v", "store the milliseconds since the program started", CarryTicks)                               \
-  X(RND, 2003, "limit:v var:v", "store a random number 0 <= n < limit (a float in an f variable)", CarryRnd)            \
+  X(RND, 2003, "var:v limit:v", "store a random number 0 <= n < limit (a float in an f variable)", CarryRnd)            \
   X(SEED, 2004, "seed:v", "restart the random numbers from a seed", CarrySeed)                                          \
   X(WAIT, 2005, "", "end the frame: write it, pace the window, read the input of the next", CarryWait)                  \
   X(FRAME, 2006, "var:v", "store the number of frames ended so far", CarryFrame)                                        \
-  X(SCREEN, 2100, "width:v height:v format:v var:v",                                                                    \
+  X(SCREEN, 2100, "var:v width:v height:v format:v",                                                                    \
     "make the screen (format 1 5-6-5 .. 4 32-bit), make it current", CarryScreen)                                       \
-  X(IMAGE_LOAD, 2101, "name:s mask:v var:v", "load a PNG file into a new image with a mask colour", CarryImageLoad)     \
-  X(IMAGE_NEW, 2102, "width:v height:v var:v", "make an empty image", CarryImageNew)                                    \
+  X(IMAGE_LOAD, 2101, "var:v name:s mask:v", "load a PNG file into a new image with a mask colour", CarryImageLoad)     \
+  X(IMAGE_NEW, 2102, "var:v width:v height:v", "make an empty image", CarryImageNew)                                    \
   X(IMAGE_DELETE, 2103, "image:v", "delete an image", CarryImageDelete)                                                 \
   X(IMAGE_MASK, 2104, "image:v colour:v", "set the image's mask colour", CarryImageMask)                                \
-  X(IMAGE_SIZE, 2105, "surface:v var:v var:v", "store a screen's or image's width and height", CarryImageSize)          \
+  X(IMAGE_SIZE, 2105, "width:v height:v surface:v", "store a screen's or image's width and height", CarryImageSize)     \
   X(SURFACE, 2106, "surface:v", "make a screen or image the current surface", CarrySurface)                             \
   X(PRESENT, 2107, "", "show the screen in the window now (headless: nothing)", CarryPresent)                           \
   X(BLIT, 2110, "image:v x:v y:v mode:v", "draw an image (mode 1: skip the mask colour)", CarryBlit)                    \
@@ -35,7 +35,7 @@ namespace qz::qzrun {
   X(BLIT_TILE, 2112, "image:v x:v y:v mode:v", "cover the viewport with copies of an image", CarryBlitTile)             \
   X(CLS, 2120, "colour:v", "fill the viewport", CarryCls)                                                               \
   X(DOT, 2121, "x:v y:v colour:v", "draw a dot", CarryDot)                                                              \
-  X(POINT, 2122, "x:v y:v var:v", "store the colour at (x, y)", CarryPoint)                                             \
+  X(POINT, 2122, "var:v x:v y:v", "store the colour at (x, y)", CarryPoint)                                             \
   X(BOX, 2123, "x1:v y1:v x2:v y2:v colour:v mode:v", "draw a box (mode 2: filled)", CarryBox)                          \
   X(CIRCLE, 2124, "x:v y:v radius:v colour:v mode:v", "draw a circle (mode 2: filled)", CarryCircle)                    \
   X(LINE, 2125, "x1:v y1:v x2:v y2:v colour:v mode:v", "draw a line", CarryLine)                                        \
@@ -43,44 +43,44 @@ namespace qz::qzrun {
   X(FADE, 2130, "surface:v level:v", "fade the surface's viewport", CarryFade)                                          \
   X(BLUR, 2131, "surface:v strength:v", "blur the surface's viewport (9: the plain mean)", CarryBlur)                   \
   X(GREY, 2132, "surface:v", "turn the surface's viewport to grey scale", CarryGrey)                                    \
-  X(MAP_NEW, 2150, "levels:v var:v", "make a tile map with levels 0 to levels", CarryMapNew)                            \
+  X(MAP_NEW, 2150, "var:v levels:v", "make a tile map with levels 0 to levels", CarryMapNew)                            \
   X(MAP_LEVEL, 2151, "map:v level:v width:v height:v",                                                                  \
     "make a level of width x height cells of tile 0", CarryMapLevel)                                                    \
   X(MAP_SET, 2152, "map:v level:v x:v y:v tile:v", "set a cell", CarryMapSet)                                           \
-  X(MAP_GET, 2153, "map:v level:v x:v y:v var:v", "store a cell (-1 outside the level)", CarryMapGet)                   \
+  X(MAP_GET, 2153, "var:v map:v level:v x:v y:v", "store a cell (-1 outside the level)", CarryMapGet)                   \
   X(MAP_DRAW, 2154, "map:v level:v tiles:v tile_w:v tile_h:v scroll_x:v scroll_y:v",                                    \
     "draw a level's cells as tiles of an image, scrolled; negative cells are empty", CarryMapDraw)                      \
-  X(LINES_HIT, 2170, "ax1:v ay1:v ax2:v ay2:v bx1:v by1:v bx2:v by2:v var:v",                                           \
+  X(LINES_HIT, 2170, "var:v ax1:v ay1:v ax2:v ay2:v bx1:v by1:v bx2:v by2:v",                                           \
     "store 1 when the segments meet", CarryLinesHit)                                                                    \
   X(MOUSE, 2200, "x:v y:v buttons:v wheel:v", "read the mouse: position, buttons, wheel position", CarryMouse)          \
   X(FKEY, 2201, "var:v", "store the function key state (1 to 12, or 0)", CarryFkey)                                     \
   X(KEYS, 2202, "var:v", "store the keys held: 1 left, 2 right, 4 up, 8 down, 16 space", CarryKeys)                     \
-  X(STR_LEN, 2300, "string:s var:v", "store the length", CarryStrLen)                                                   \
+  X(STR_LEN, 2300, "var:v string:s", "store the length", CarryStrLen)                                                   \
   X(STR_ADD, 2301, "dest:s first:s second:s", "dest = first + second", CarryStrAdd)                                     \
-  X(STR_LEFT, 2302, "string:s dest:s count:v", "dest = the first count characters", CarryStrLeft)                       \
-  X(STR_RIGHT, 2303, "string:s dest:s count:v", "dest = the last count characters", CarryStrRight)                      \
-  X(STR_MID, 2304, "string:s dest:s position:v count:v",                                                                \
+  X(STR_LEFT, 2302, "dest:s string:s count:v", "dest = the first count characters", CarryStrLeft)                       \
+  X(STR_RIGHT, 2303, "dest:s string:s count:v", "dest = the last count characters", CarryStrRight)                      \
+  X(STR_MID, 2304, "dest:s string:s position:v count:v",                                                                \
     "dest = count characters from position (1 first)", CarryStrMid)                                                     \
   X(STR_NUM, 2305, "dest:s number:v", "dest = the number as text", CarryStrNum)                                         \
   X(STR_DIGITS, 2306, "dest:s number:v digits:v", "dest = the number in digits, zero-filled", CarryStrDigits)           \
-  X(STR_VAL, 2307, "string:s var:v", "store the number the text reads as", CarryStrVal)                                 \
-  X(STR_FIND, 2308, "string:s pattern:s start:v var:v",                                                                 \
+  X(STR_VAL, 2307, "var:v string:s", "store the number the text reads as", CarryStrVal)                                 \
+  X(STR_FIND, 2308, "var:v string:s pattern:s start:v",                                                                 \
     "store the position of pattern from start, or 0", CarryStrFind)                                                     \
-  X(STR_UPPER, 2309, "string:s dest:s", "dest = the string in capitals", CarryStrUpper)                                 \
-  X(STR_LOWER, 2310, "string:s dest:s", "dest = the string in small letters", CarryStrLower)                            \
-  X(STR_REPLACE, 2311, "string:s pattern:s replacement:s dest:s",                                                       \
+  X(STR_UPPER, 2309, "dest:s string:s", "dest = the string in capitals", CarryStrUpper)                                 \
+  X(STR_LOWER, 2310, "dest:s string:s", "dest = the string in small letters", CarryStrLower)                            \
+  X(STR_REPLACE, 2311, "dest:s string:s pattern:s replacement:s",                                                       \
     "dest = string with every pattern replaced", CarryStrReplace)                                                       \
-  X(STR_TRIM, 2312, "string:s set:s dest:s", "dest = string without the set's characters at its ends", CarryStrTrim)    \
-  X(STR_CHR, 2313, "code:v dest:s", "dest = the one character of the code", CarryStrChr)                                \
-  X(STR_CMP, 2314, "first:s second:s var:v",                                                                            \
+  X(STR_TRIM, 2312, "dest:s string:s set:s", "dest = string without the set's characters at its ends", CarryStrTrim)    \
+  X(STR_CHR, 2313, "dest:s code:v", "dest = the one character of the code", CarryStrChr)                                \
+  X(STR_CMP, 2314, "var:v first:s second:s",                                                                            \
     "store -1, 0 or 1 as first orders before, with or after second", CarryStrCmp)                                       \
-  X(FILE_READ, 2400, "name:s var:v", "open a file to read; store its channel", CarryFileRead)                           \
-  X(FILE_WRITE, 2401, "name:s var:v", "create a file to write; store its channel", CarryFileWrite)                      \
+  X(FILE_READ, 2400, "var:v name:s", "open a file to read; store its channel", CarryFileRead)                           \
+  X(FILE_WRITE, 2401, "var:v name:s", "create a file to write; store its channel", CarryFileWrite)                      \
   X(FILE_CLOSE, 2402, "channel:v", "close a channel", CarryFileClose)                                                   \
-  X(FILE_EOF, 2403, "channel:v var:v", "store 1 at the end of the file, else 0", CarryFileEof)                          \
-  X(FILE_IN, 2404, "channel:v string:s", "read a line into a string", CarryFileIn)                                      \
+  X(FILE_EOF, 2403, "var:v channel:v", "store 1 at the end of the file, else 0", CarryFileEof)                          \
+  X(FILE_IN, 2404, "dest:s channel:v", "dest = the next line of the file", CarryFileIn)                                 \
   X(FILE_OUT, 2405, "channel:v string:s", "write a string as a line", CarryFileOut)                                     \
-  X(FILE_EXISTS, 2406, "name:s var:v", "store 1 when the file can be read, else 0", CarryFileExists)
+  X(FILE_EXISTS, 2406, "var:v name:s", "store 1 when the file can be read, else 0", CarryFileExists)
 
 enum HostOpcode : int32_t {
 #define QZ_QZRUN_HOST_ENUM(name, number, operands, help, handler) HOST_##name = number,

@@ -7,7 +7,7 @@
 namespace qz::qzrun {
 
 Flow CarryStrLen(Machine& m) {
-  m.Set(1, VM_StrLen(m.Str(0)));
+  m.Set(0, VM_StrLen(m.Str(1)));
   return Flow::Next;
 }
 
@@ -17,17 +17,17 @@ Flow CarryStrAdd(Machine& m) {
 }
 
 Flow CarryStrLeft(Machine& m) {
-  VM_StrLeft(m.Str(0), m.Str(1), m.Int(2));
+  VM_StrLeft(m.Str(1), m.Str(0), m.Int(2));
   return Flow::Next;
 }
 
 Flow CarryStrRight(Machine& m) {
-  VM_StrRight(m.Str(0), m.Str(1), m.Int(2));
+  VM_StrRight(m.Str(1), m.Str(0), m.Int(2));
   return Flow::Next;
 }
 
 Flow CarryStrMid(Machine& m) {
-  VM_StrMid(m.Str(0), m.Str(1), m.Int(2), m.Int(3));
+  VM_StrMid(m.Str(1), m.Str(0), m.Int(2), m.Int(3));
   return Flow::Next;
 }
 
@@ -43,30 +43,30 @@ Flow CarryStrDigits(Machine& m) {
 }
 
 Flow CarryStrVal(Machine& m) {
-  if (m.IsFloat(1)) m.SetFloat(1, VM_StrValF(m.Str(0)));
-  else m.Set(1, VM_StrValL(m.Str(0)));
+  if (m.IsFloat(0)) m.SetFloat(0, VM_StrValF(m.Str(1)));
+  else m.Set(0, VM_StrValL(m.Str(1)));
   return Flow::Next;
 }
 
 Flow CarryStrFind(Machine& m) {
-  m.Set(3, VM_StrInstring(m.Str(0), m.Str(1), m.Int(2), 0));
+  m.Set(0, VM_StrInstring(m.Str(1), m.Str(2), m.Int(3), 0));
   return Flow::Next;
 }
 
 Flow CarryStrUpper(Machine& m) {
-  VM_StrUpper(m.Str(0), m.Str(1));
+  VM_StrUpper(m.Str(1), m.Str(0));
   return Flow::Next;
 }
 
 Flow CarryStrLower(Machine& m) {
-  VM_StrLower(m.Str(0), m.Str(1));
+  VM_StrLower(m.Str(1), m.Str(0));
   return Flow::Next;
 }
 
 Flow CarryStrReplace(Machine& m) {
   // The library replaces into a string other than its sources; a
   // destination that is one of them goes through a fresh string.
-  const int32_t source = m.Str(0), pattern = m.Str(1), replacement = m.Str(2), dest = m.Str(3);
+  const int32_t source = m.Str(1), pattern = m.Str(2), replacement = m.Str(3), dest = m.Str(0);
   const bool shared = dest == source || dest == pattern || dest == replacement;
   const int32_t into = shared ? VM_NewQZStr(0) : dest;
   if (into <= 0) throw HostError{"not enough memory for STR_REPLACE"};
@@ -79,17 +79,17 @@ Flow CarryStrReplace(Machine& m) {
 }
 
 Flow CarryStrTrim(Machine& m) {
-  VM_StrTrim(m.Str(0), m.Str(1), m.Str(2));
+  VM_StrTrim(m.Str(1), m.Str(2), m.Str(0));
   return Flow::Next;
 }
 
 Flow CarryStrChr(Machine& m) {
-  VM_StrCHR(m.Int(0), m.Str(1));
+  VM_StrCHR(m.Int(1), m.Str(0));
   return Flow::Next;
 }
 
 Flow CarryStrCmp(Machine& m) {
-  m.Set(2, VM_StrCmpEqual(m.Str(0), m.Str(1)) ? 0 : VM_StrCmpLow(m.Str(0), m.Str(1)) ? -1 : 1);
+  m.Set(0, VM_StrCmpEqual(m.Str(1), m.Str(2)) ? 0 : VM_StrCmpLow(m.Str(1), m.Str(2)) ? -1 : 1);
   return Flow::Next;
 }
 
