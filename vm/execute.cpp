@@ -19,7 +19,13 @@
 // counted opcodes it goes over to the entries of the code words it reaches.
 // A fresh entry runs the plain handler and is marked seen; a seen one is
 // decoded and runs its form, so only code run again within a call is
-// decoded.
+// decoded. A plain handler run from an entry goes back to the entries after
+// its next counted opcode.
+//
+// The budget: plain handlers count `remaining` down to a mark, where the
+// counted opcodes left beyond it (`beyondMark`) are taken up and the call goes
+// over to the entries, so that a plain dispatch needs no other test. Decoded
+// handlers count `remaining` down to 0 with nothing beyond it.
 //
 // Why decoded entries can be trusted: they are only used in the call that
 // decoded them. Within one VM_Execute call nothing writes the code words or
@@ -76,11 +82,16 @@ constexpr int32_t kPlainCounted = 32;
     goto* e->handler;          \
   } while (0)
 
-// A plain handler is entered from an entry, finding its code words from it,
-// or from the plain dispatch, which keeps ip alone.
+// A plain handler is entered from an entry, finding its code words from it
+// and setting the mark after one counted opcode, or from the plain dispatch,
+// which keeps ip alone.
+#define LEAVE_ENTRIES()        \
+  ip = base + (e - entries);   \
+  beyondMark = remaining - 1;  \
+  remaining = 1
 #define OPCODE(op)             \
   op_##op:                     \
-  ip = base + (e - entries);   \
+  LEAVE_ENTRIES();             \
   plain_##op:
 #define CHECK(condition) \
   if (__builtin_expect(!(condition), 0)) goto hand_back
@@ -92,21 +103,18 @@ constexpr int32_t kPlainCounted = 32;
   CHECK(TargetInCode(target, codeWords) || (!(taken) && OperandsInCode(ip, Words(op) - 1, program.codeEnd)))
 #define JUMP(target) ip = base + (target)
 // The end of every plain handler: a counted opcode spends one unit of the
-// budget. Plain handlers dispatch on the next opcode word through `table`:
-// the plain handlers themselves for the first kPlainCounted counted opcodes
-// of a call, then the way to the entries (`remaining` reaching `plainUntil`
-// marks the change).
-#define PLAIN_DISPATCH(table)                          \
+// budget, and the plain handlers dispatch on the next opcode word.
+#define PLAIN_DISPATCH()                               \
   do {                                                 \
     __asm__("" : "+r"(ip));                            \
     const uint32_t slot_ = static_cast<uint32_t>(*ip); \
     if (slot_ >= kOpcodeSpan) goto hand_back;          \
-    goto* table[slot_];                                \
+    goto* plainTable[slot_];                           \
   } while (0)
-#define NEXT(op)                                                    \
-  do {                                                              \
-    if (Counted(op) && --remaining == plainUntil) goto budget_mark; \
-    PLAIN_DISPATCH(next);                                           \
+#define NEXT(op)                                               \
+  do {                                                         \
+    if (Counted(op) && --remaining == 0) goto budget_mark;     \
+    PLAIN_DISPATCH();                                          \
   } while (0)
 
 // Decoded handlers: operands by store and letter, and the end of a handler,
@@ -168,12 +176,10 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
                                                                int32_t budget) {
   static const void* opcodeTable[kOpcodeSpan];
   static const void* plainTable[kOpcodeSpan];
-  static const void* toEntryTable[kOpcodeSpan];
   static const void* formTable[kFormCount];
   if (!opcodeTable[0]) {
     for (const void*& entry : opcodeTable) entry = &&hand_back;
     for (const void*& entry : plainTable) entry = &&hand_back;
-    for (const void*& entry : toEntryTable) entry = &&to_entry;
 #define QZ_VM_TABLE_ENTRY(name, code, operands, counted, effect) \
   opcodeTable[OP_##name] = &&op_OP_##name;                       \
   plainTable[OP_##name] = &&plain_OP_##name;
@@ -203,17 +209,21 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
 
   ValueStack stack = StackOf(vm);
   const int32_t* ip = base + startOffset;
-  Entry* const entries = program.entries;
-  Entry* e = entries;
-  Entry* loopHead = entries;  // the last loop's head (see NextII)
-  float held = 0.0f;          // the float result last stored by a float form,
-  int32_t heldIndex = -1;     // and its index (see HELD_FLOAT)
-  const void* const* next = plainTable;
-  int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
-  PLAIN_DISPATCH(next);
+  Entry* const& entries = program.entries;  // read where used: a short call never needs it
+  Entry* e = nullptr;  // the entry run, once the call has gone over to the entries
+  Entry*& loopHead = program.loopHead;
+  Entry*& returnHead = program.returnHead;
+  int32_t& heldIndex = program.heldIndex;
+  float held = 0.0f;
+  int32_t beyondMark = budget > kPlainCounted ? budget - kPlainCounted : 0;
+  remaining = budget - beyondMark;
+  PLAIN_DISPATCH();
 
 budget_mark:
+  remaining = beyondMark;
+  beyondMark = 0;
   if (__builtin_expect(remaining == 0, 1)) goto finish;
+  if (e) goto to_entry;
   goto to_entries;
 to_entries:
   QZ_VM_COLD_LABEL
@@ -224,8 +234,9 @@ to_entries:
   }
   for (int32_t i = program.lastTouched; i >= 0; i = entries[i].nextTouched) entries[i].handler = &&fresh;
   program.lastTouched = -1;
-  plainUntil = 0;
-  next = toEntryTable;
+  loopHead = entries;
+  returnHead = entries;
+  heldIndex = -1;
 to_entry:
   e = entries + (ip - base);
   DISPATCH();
@@ -237,8 +248,8 @@ fresh:
     program.lastTouched = static_cast<int32_t>(e - entries);
   }
 plain:
-  ip = base + (e - entries);
-  PLAIN_DISPATCH(plainTable);  // an opcode outside the table is the host's
+  LEAVE_ENTRIES();
+  PLAIN_DISPATCH();  // an opcode outside the table is the host's
 
 seen: {
   const Decoded decoded = Decode(base, codeWords, program.sizes, static_cast<int32_t>(e - entries));
@@ -307,7 +318,7 @@ seen: {
   // Two opcodes, one handler.
   op_OP_JUMP_ZERO_A:
   op_OP_JUMP_ZERO_B:
-  ip = base + (e - entries);
+  LEAVE_ENTRIES();
   plain_OP_JUMP_ZERO_A:
   plain_OP_JUMP_ZERO_B: {
     int32_t value;
@@ -731,6 +742,7 @@ new_loop_head:
     stack.PushKnown(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2));
     stack.PushKnown(ENTRY_ADDRESS, e->b);
     stack.PushKnown(ENTRY_INT, INT(a));
+    returnHead = e + Words(OP_CALL) + 2;
     e = e->target;
     NEXT_ENTRY(OP_CALL);
   }
@@ -746,6 +758,7 @@ new_loop_head:
     stack.PushKnown(ENTRY_INT, argument);
     --stack.count;
     INT(c) = argument;
+    returnHead = e + Words(OP_CALL) + 2;
     e = e->target;
     --remaining;
     NEXT_ENTRY(OP_POP_VARS);
@@ -759,14 +772,23 @@ new_loop_head:
   }
 
   // RETURN_VALUES when the frame asks for one result.
+  // The return is taken from returnHead, the entry after the last decoded
+  // CALL, when a predicted branch finds it equal to the popped position (a
+  // call that made no other call), so that the next handler need not wait for
+  // the position's load from the stack.
   FORM(ReturnValuesI) {
     int32_t offset;
+    Entry* back;
     if (!stack.HasTop() || stack.count < 2 || stack.Below(0).kind != ENTRY_ADDRESS || stack.Below(0).value != 1 ||
         stack.Below(1).kind != ENTRY_ADDRESS || !ReturnOffset(vm, codeWords, stack.Below(1).value, offset))
       goto plain;
     stack.count -= 2;
     stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
-    e = entries + offset;
+    back = entries + offset;
+    __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(back), "r"(returnHead) : "cc" : returned_elsewhere);
+    back = returnHead;
+  returned_elsewhere:
+    e = back;
     // A caller that takes the result with a decoded POP_VARS of one integer
     // (compiled code nearly always does) has it here, its stack entry left as
     // the pop leaves it; the budget must cover both.
@@ -790,7 +812,7 @@ hand_back:
 finish:
   vm->stackCount = stack.count;
   CurrentRun.codePointer = ip;
-  const int32_t executed = budget - remaining;
+  const int32_t executed = budget - remaining - beyondMark;
   vm->executedCycles = executed;
   const auto offset = static_cast<uint32_t>(ip - base);
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(executed)) << 32) | offset);

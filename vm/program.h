@@ -18,6 +18,12 @@ struct Program {
   Entry* entries;       // the decoded form: an entry per code word and one for the word after
   int32_t lastTouched;  // the last entry touched by the current or last call, or -1
   bool entriesReady;    // set once the first VM_Execute has made every entry fresh
+  // What the decoded handlers keep within a call, set when it goes over to
+  // the entries: kept here rather than in locals, so that a short call does
+  // not pay for setting them.
+  Entry* loopHead;    // the last loop's head (see NextII)
+  Entry* returnHead;  // the entry after the last decoded CALL (see ReturnValuesI)
+  int32_t heldIndex;  // the float variable whose value is held in a register (see HELD_FLOAT)
   bool plainOnly;       // runs every instruction plain, never decoding: the tests' reference
 };
 
