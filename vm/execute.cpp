@@ -39,7 +39,6 @@
 //
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
-#include <bit>
 #include <cstring>
 
 #include "vm/code_bounds.h"
@@ -65,6 +64,12 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 // form: a call that ends sooner (a small budget, a host opcode soon reached)
 // costs what it did before there was a decoded form.
 constexpr int32_t kPlainCounted = 32;
+
+QZ_VM_INLINE uint32_t BitsOf(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
 
 }  // namespace
 
@@ -117,6 +122,22 @@ constexpr int32_t kPlainCounted = 32;
     PLAIN_DISPATCH();                                          \
   } while (0)
 
+// A branch to `label` when a and b differ (or, for the second, are equal)
+// that the compiler can neither see through nor turn into a select: a value
+// that a predicted branch finds equal to a loaded one can then be used before
+// the load has come in. Elsewhere than on x86 a plain test, which is as
+// correct.
+#if defined(__x86_64__) || defined(__i386__)
+#define QZ_VM_GOTO_UNLESS_EQUAL(a, b, label) \
+  __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(a), "r"(b) : "cc" : label)
+#define QZ_VM_GOTO_IF_EQUAL(a, b, label) __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(a), "r"(b) : "cc" : label)
+#else
+#define QZ_VM_GOTO_UNLESS_EQUAL(a, b, label) \
+  if ((a) != (b)) goto label
+#define QZ_VM_GOTO_IF_EQUAL(a, b, label) \
+  if ((a) == (b)) goto label
+#endif
+
 // Decoded handlers: operands by store and letter, and the end of a handler,
 // which has moved e.
 #define FORM(name) form_##name:
@@ -126,8 +147,8 @@ constexpr int32_t kPlainCounted = 32;
 // in a register, when it is that variable and memory still has its bits, so
 // that a chain of float operations need not wait for each store to reach the
 // next load (a float store forwarded to a load costs more than the operation).
-// The branches are written in assembly so that the compiler cannot make the
-// choice a select that waits for the load after all. A mismatch (the host or
+// The choice is a branch (QZ_VM_GOTO_IF_EQUAL), not a select that waits for
+// the load after all. A mismatch (the host or
 // another instruction wrote the variable) runs the entry again from memory,
 // so a form reads its held operands before it stores anything. (No variable
 // with an initializer may come before the labels in their block: clang takes
@@ -135,11 +156,11 @@ constexpr int32_t kPlainCounted = 32;
 #define HELD_FLOAT(out, field)                                                                          \
   do {                                                                                                  \
     __label__ held_, done_;                                                                             \
-    __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(e->field), "r"(heldIndex) : "cc" : held_);             \
+    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                                                    \
     out = FLOAT(field);                                                                                 \
     goto done_;                                                                                         \
   held_:                                                                                                \
-    if (__builtin_expect(std::bit_cast<uint32_t>(FLOAT(field)) != std::bit_cast<uint32_t>(held), 0))  \
+    if (__builtin_expect(BitsOf(FLOAT(field)) != BitsOf(held), 0))                                  \
       goto held_stale;                                                                                  \
     out = held;                                                                                         \
   done_:;                                                                                               \
@@ -213,6 +234,7 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   Entry* e = nullptr;  // the entry run, once the call has gone over to the entries
   Entry*& loopHead = program.loopHead;
   Entry*& returnHead = program.returnHead;
+  Entry*& calleeHead = program.calleeHead;
   int32_t& heldIndex = program.heldIndex;
   float held = 0.0f;
   int32_t beyondMark = budget > kPlainCounted ? budget - kPlainCounted : 0;
@@ -236,6 +258,7 @@ to_entries:
   program.lastTouched = -1;
   loopHead = entries;
   returnHead = entries;
+  calleeHead = entries;
   heldIndex = -1;
 to_entry:
   e = entries + (ip - base);
@@ -615,19 +638,24 @@ form_Plain:
 
   // The loop goes on: its head is taken from loopHead, which a predicted
   // branch finds equal to the target, so the next handler need not wait for
-  // the target's load. The branch is written in assembly: a compiler that
-  // saw the two equal would use the loaded one, or a conditional move.
+  // the target's load (see QZ_VM_GOTO_UNLESS_EQUAL).
   FORM(NextII) {
     const int32_t next = WrapAdd(INT(a), 1);
     if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
-      __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(e->target), "r"(loopHead) : "cc" : new_loop_head);
+      QZ_VM_GOTO_UNLESS_EQUAL(e->target, loopHead, new_loop_head);
       e = loopHead;
     } else {
       e += Words(OP_NEXT);
     }
     NEXT_ENTRY(OP_NEXT);
   }
+new_callee:
+  QZ_VM_COLD_LABEL
+  calleeHead = e->target;
+  e = calleeHead;
+  static_assert(Counted(OP_CALL) && Counted(OP_POP_VARS));  // the tail of both decoded CALLs
+  NEXT_ENTRY(OP_CALL);
 new_loop_head:
   QZ_VM_COLD_LABEL
   loopHead = e->target;
@@ -734,6 +762,14 @@ new_loop_head:
     NEXT_ENTRY(OP_ADD);
   }
 
+  // The callee, taken from calleeHead, the last decoded CALL's, when a
+  // predicted branch finds it equal to the target, as NEXT takes its head.
+#define CALL_TARGET()                                                                                    \
+  do {                                                                                                  \
+    QZ_VM_GOTO_UNLESS_EQUAL(e->target, calleeHead, new_callee);                                         \
+    e = calleeHead;                                                                                     \
+  } while (0)
+
   // CALL with one integer argument: the frame's three entries are checked
   // for room once; a stack without room for them takes the plain handler,
   // which drops what does not fit.
@@ -743,7 +779,7 @@ new_loop_head:
     stack.PushKnown(ENTRY_ADDRESS, e->b);
     stack.PushKnown(ENTRY_INT, INT(a));
     returnHead = e + Words(OP_CALL) + 2;
-    e = e->target;
+    CALL_TARGET();
     NEXT_ENTRY(OP_CALL);
   }
 
@@ -758,9 +794,9 @@ new_loop_head:
     stack.PushKnown(ENTRY_INT, argument);
     --stack.count;
     INT(c) = argument;
-    returnHead = e + Words(OP_CALL) + 2;
-    e = e->target;
     --remaining;
+    returnHead = e + Words(OP_CALL) + 2;
+    CALL_TARGET();
     NEXT_ENTRY(OP_POP_VARS);
   }
 
@@ -785,7 +821,7 @@ new_loop_head:
     stack.count -= 2;
     stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
     back = entries + offset;
-    __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(back), "r"(returnHead) : "cc" : returned_elsewhere);
+    QZ_VM_GOTO_UNLESS_EQUAL(back, returnHead, returned_elsewhere);
     back = returnHead;
   returned_elsewhere:
     e = back;

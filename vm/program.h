@@ -23,6 +23,7 @@ struct Program {
   // not pay for setting them.
   Entry* loopHead;    // the last loop's head (see NextII)
   Entry* returnHead;  // the entry after the last decoded CALL (see ReturnValuesI)
+  Entry* calleeHead;  // the last decoded CALL's target (see CALL_TARGET)
   int32_t heldIndex;  // the float variable whose value is held in a register (see HELD_FLOAT)
   bool plainOnly;       // runs every instruction plain, never decoding: the tests' reference
 };
