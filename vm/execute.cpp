@@ -347,10 +347,9 @@ seen: {
     int32_t value;
     CHECK(s.Read(ip[1], ip[2], value));
     CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
-    // Laid out so that the taken jump needs no branch out and back.
-    const int32_t* const taken = base + ip[3];
-    ip += Words(OP_JUMP_ZERO_B);
-    if (value == 0) ip = taken;
+    // Laid out so that the taken jump needs no branch out and back; the
+    // target is only added to the base when it is taken (and so in the code).
+    ip = value == 0 ? base + ip[3] : ip + Words(OP_JUMP_ZERO_B);
     NEXT(OP_JUMP_ZERO_B);
   }
   
