@@ -42,6 +42,29 @@ QZ_VM_INLINE int32_t WrapDiv(int32_t a, int32_t b) {
   return a / b;
 }
 
+// Single-precision sums and products with their operands kept in this order:
+// with two NaN operands the first one's is the result, however a compiler
+// would commute them, so that every handler of an opcode gives the same
+// bits. Wider operands (a mixed pair, in double) need no such care.
+QZ_VM_INLINE float OrderedAdd(float a, float b) {
+#if defined(__SSE_MATH__)
+  __asm__("addss %1, %0" : "+x"(a) : "x"(b));
+  return a;
+#else
+  return a + b;
+#endif
+}
+QZ_VM_INLINE float OrderedMul(float a, float b) {
+#if defined(__SSE_MATH__)
+  __asm__("mulss %1, %0" : "+x"(a) : "x"(b));
+  return a;
+#else
+  return a * b;
+#endif
+}
+QZ_VM_INLINE double OrderedAdd(double a, double b) { return a + b; }
+QZ_VM_INLINE double OrderedMul(double a, double b) { return a * b; }
+
 }  // namespace qz::vm
 
 #endif

@@ -523,9 +523,9 @@ seen: {
   NEXT(op);                                 \
     }
   
-  QZ_VM_EXPRESSION_OPCODE(OP_ADD, Arithmetic(s, ip + 1, WrapAdd, [](auto a, auto b) { return a + b; }))
+  QZ_VM_EXPRESSION_OPCODE(OP_ADD, Arithmetic(s, ip + 1, WrapAdd, [](auto a, auto b) { return OrderedAdd(a, b); }))
   QZ_VM_EXPRESSION_OPCODE(OP_SUB, Arithmetic(s, ip + 1, WrapSub, [](auto a, auto b) { return a - b; }))
-  QZ_VM_EXPRESSION_OPCODE(OP_MUL, Arithmetic(s, ip + 1, WrapMul, [](auto a, auto b) { return a * b; }))
+  QZ_VM_EXPRESSION_OPCODE(OP_MUL, Arithmetic(s, ip + 1, WrapMul, [](auto a, auto b) { return OrderedMul(a, b); }))
   QZ_VM_EXPRESSION_OPCODE(OP_DIV, Arithmetic(s, ip + 1, WrapDiv, [](auto a, auto b) { return DivideOrZero(a, b); }))
   QZ_VM_EXPRESSION_OPCODE(OP_AND, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a & b; }))
   QZ_VM_EXPRESSION_OPCODE(OP_OR, Bitwise(s, ip + 1, [](int32_t a, int32_t b) { return a | b; }))
@@ -709,9 +709,9 @@ new_loop_head:
     e += Words(op);                            \
     NEXT_ENTRY(op);                            \
   }
-  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, b + c)
+  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, OrderedAdd(b, c))
   QZ_VM_FLOAT_FORM(SubFFF, OP_SUB, b - c)
-  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, b * c)
+  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, OrderedMul(b, c))
   QZ_VM_FLOAT_FORM(DivFFF, OP_DIV, DivideOrZero(b, c))
 #undef QZ_VM_FLOAT_FORM
 
@@ -744,9 +744,9 @@ new_loop_head:
     float b, c, d;
     HELD_FLOAT(b, b);
     HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, b * c);
+    HOLD_FLOAT(e->a, OrderedMul(b, c));
     HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], held + d);
+    HOLD_FLOAT(e->more[0], OrderedAdd(held, d));
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }
@@ -754,9 +754,9 @@ new_loop_head:
     float b, c, d;
     HELD_FLOAT(b, b);
     HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, b * c);
+    HOLD_FLOAT(e->a, OrderedMul(b, c));
     HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], d + held);
+    HOLD_FLOAT(e->more[0], OrderedAdd(d, held));
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }

@@ -3,6 +3,8 @@
 // runs its first 64 instructions plain, so the loops here run longer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/vm/vm_fixture.h"
 
 namespace qz::test {
@@ -170,6 +172,31 @@ TEST(DecodedForm, FloatChainsSeeEveryWrite) {
   twice.SetFloat(2, 0.5f);
   EXPECT_EQ(twice.Execute(0, 1000).offset, 20);
   EXPECT_EQ(twice.Float(0), 3.0f);
+}
+
+// With two NaN operands a sum or product keeps the first one's bits, plain
+// (the first rounds of a call) and decoded alike.
+TEST(DecodedForm, TwoNaNsKeepTheFirst) {
+  for (const int32_t op : {OP_ADD, OP_MUL}) {
+    // f2 = f0 op f1; f3 = f2 * f4; f5 = f3 + f1 (a fused pair); a round of 100.
+    Program p({op, F(2), F(0), F(1), OP_MUL, F(3), F(2), F(4), OP_ADD, F(5), F(3), F(1), OP_NEXT, I(0), I(1), 0,
+               kHostEnd});
+    p.SetInt(1, 100);
+    const uint32_t first = 0x7FC00011, second = 0xFFC00022;
+    float a, b;
+    std::memcpy(&a, &first, 4);
+    std::memcpy(&b, &second, 4);
+    p.SetFloat(0, a);
+    p.SetFloat(1, b);
+    p.SetFloat(4, 2.0f);
+    EXPECT_EQ(p.Execute(0, 1000).offset, 27);
+    for (const int32_t f : {2, 3, 5}) {
+      const float value = p.Float(f);
+      uint32_t bits;
+      std::memcpy(&bits, &value, 4);
+      EXPECT_EQ(bits, first) << "f" << f << ", opcode " << op;
+    }
+  }
 }
 
 // Without room for a whole frame the CALL drops as the plain one does: the
