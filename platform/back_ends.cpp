@@ -1,4 +1,5 @@
 // The host's choice of back end, from the table of back ends.
+#include "platform/browser/browser_back_end.h"
 #include "platform/native_windows.h"
 #include "platform/sdl/sdl_back_end.h"
 
@@ -18,6 +19,7 @@ struct BackEnd {
 constexpr BackEnd kBackEnds[] = {
     {QZ_BACKEND_HEADLESS, "headless", nullptr},
     {QZ_BACKEND_SDL, "sdl", sdl::Windows},
+    {QZ_BACKEND_BROWSER, "browser", browser::Windows},
 };
 
 const BackEnd* chosen = &kBackEnds[0];

@@ -1,0 +1,7 @@
+# The WebAssembly build's toolchain: emscripten's own, wherever it is installed.
+execute_process(COMMAND em-config EMSCRIPTEN_ROOT OUTPUT_VARIABLE qz_emscripten_root
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE qz_found)
+if(NOT qz_found EQUAL 0)
+  message(FATAL_ERROR "em-config not found: the wasm preset needs emscripten (tools/install-deps.sh test)")
+endif()
+include(${qz_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
