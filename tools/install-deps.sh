@@ -3,7 +3,9 @@
 #   tools/install-deps.sh build   what building the libraries and qzrun needs
 #   tools/install-deps.sh test    what every test needs: the build set, the
 #                                 32-bit build, sanitizers and fuzzing, the test
-#                                 and benchmark frameworks, the peer programs
+#                                 and benchmark frameworks, the peer programs,
+#                                 the WebAssembly build and the browser its
+#                                 page is tested in
 # Runs apt-get itself as root, through sudo otherwise, and prints the command
 # when neither is possible.
 set -euo pipefail
@@ -14,7 +16,8 @@ test_set=("${build_set[@]}"
   googletest libgtest-dev libbenchmark-dev
   libpng-dev:i386 zlib1g-dev:i386
   libsdl2-dev lua5.4 luajit
-  pkg-config xvfb xauth)
+  pkg-config xvfb xauth
+  emscripten libstb-dev chromium python3)
 
 case "${1:-}" in
   build) wanted=("${build_set[@]}") ;;
