@@ -7,7 +7,7 @@
 
 #include "qz_platform.h"
 #include "qz_vgfx.h"
-#include "vgfx/pixel_format.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::gfx {
 

@@ -4,7 +4,7 @@
 #define QZ_PLATFORM_PIXEL_FORMAT_H
 
 #include "qz_platform.h"
-#include "vgfx/pixel_format.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::platform {
 

@@ -2,7 +2,7 @@
 // source colour keys and conversion between pixel formats.
 #include "platform/software_surface.h"
 
-#include "vgfx/runs.h"
+#include "pixel/runs.h"
 
 #include <new>
 #include <type_traits>

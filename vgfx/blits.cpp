@@ -6,7 +6,7 @@
 
 #include "qz_vgfx.h"
 #include "vgfx/combine.h"
-#include "vgfx/runs.h"
+#include "pixel/runs.h"
 #include "vgfx/raster_state.h"
 
 using namespace qz::vgfx;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
 namespace qz::vgfx {

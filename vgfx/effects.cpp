@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
 using namespace qz::vgfx;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
-#include "vgfx/runs.h"
+#include "pixel/runs.h"
 
 using namespace qz::vgfx;
 

@@ -1,6 +1,6 @@
 // Single pixels: dots, reads, run lengths and strip reads.
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
 using namespace qz::vgfx;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vgfx/pixel_format.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::vgfx {
 
@@ -31,6 +31,7 @@ struct Rect {
 struct RasterState {
   Buffer dst, src, blend;
   Rect view{0, 0, 0, 0};
+  uint32_t changes = 0;  // calls of the setters, read by VGFX_StateChanges
 };
 
 extern RasterState g_raster;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vgfx/raster_state.h"
-#include "vgfx/runs.h"
+#include "pixel/runs.h"
 
 namespace qz::vgfx {
 

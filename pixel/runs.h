@@ -7,8 +7,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "vgfx/ink.h"
-#include "vgfx/pixel_format.h"
+#include "pixel/ink.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::vgfx {
 
