@@ -25,14 +25,16 @@ constexpr double kNotchPixels = 100, kNotchLines = 3, kNotchPages = 1;
 
 // The page's canvas, at the presented size, given the pixels (R, G, B, A bytes).
 EM_JS(void, ShowOnCanvas, (const char* selector, const void* pixels, int width, int height), {
-  const canvas = document.querySelector(UTF8ToString(selector));
+  if (!Module.qzCanvas) Module.qzCanvas = document.querySelector(UTF8ToString(selector));
+  const canvas = Module.qzCanvas;
   if (!canvas) return;
   if (canvas.width != width || canvas.height != height) {
     canvas.width = width;
     canvas.height = height;
   }
   const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+  if (!Module.qzContext) Module.qzContext = canvas.getContext("2d");
+  Module.qzContext.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });

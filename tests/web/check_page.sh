@@ -2,8 +2,9 @@
 # qzrun's web page in a real browser: serves <wasm build>/web/ on 127.0.0.1,
 # plays programs in headless Chromium (the page's fast mode runs the frames
 # one after the other, then shows the canvas as a data URL) and compares the
-# canvas with the checked-in frames pixel for pixel; keeps a screenshot of the
-# page as <wasm build>/web-test/page.png.
+# canvas with the checked-in frames pixel for pixel; sends the page mouse,
+# wheel and key events (input_page.html) and checks what the program reads;
+# keeps a screenshot of the page as <wasm build>/web-test/page.png.
 # Usage: tests/web/check_page.sh <wasm build> <png_same>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -12,7 +13,9 @@ png_same=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 out=$build/web-test
 rm -rf "$out" && mkdir -p "$out"
 
-python3 -m http.server 0 --bind 127.0.0.1 --directory "$build/web" >"$out/server.log" 2>&1 &
+cp -r "$build/web" "$out/site"
+cp "$root/tests/web/input_page.html" "$out/site/"
+python3 -m http.server 0 --bind 127.0.0.1 --directory "$out/site" >"$out/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 port=""
@@ -56,6 +59,17 @@ frames=$root/tests/qzrun/frames
 check game "program=examples/game.qz&input=examples/game.input&frames=300" "$frames/game.png"
 check starfield "program=examples/starfield.qz&input=examples/starfield.input&frames=240" "$frames/starfield.png"
 check drawing "program=tests/qzrun/programs/drawing.qz" "$frames/drawing.png"
+
+# The same lines as qzrun prints for tests/qzrun/programs/input.input.
+browse --dump-dom "http://127.0.0.1:$port/input_page.html" >"$out/input.html"
+printed=$(tr '\n' '|' <"$out/input.html" | sed -n 's/.*id="output">\([^<]*\)<\/pre>.*/\1/p')
+expected="0 10 20 0 0 0 0|1 63 0 0 0 0 0|2 30 30 5 120 0 0|3 30 30 5 120 3 1|4 30 30 0 120 12 17|"
+if [ "$printed" = "$expected" ] && grep -q 'id="status">ended 0<' "$out/input.html"; then
+  echo "ok   input: the page's mouse, wheel and keys read as the input script's"
+else
+  echo "FAIL input: printed '$printed', expected '$expected'"
+  failed=1
+fi
 
 # What a player sees: the game at frame 300, scaled up on the page.
 browse --window-size=1024,768 --screenshot="$out/page.png" \

@@ -6,6 +6,7 @@
 #include "tools/qzrun/input_script.h"
 #include "tools/qzrun/program_file.h"
 #include "tools/qzrun/quoted_text.h"
+#include "qz_platform.h"
 
 #include <emscripten/emscripten.h>
 
@@ -75,7 +76,13 @@ EMSCRIPTEN_KEEPALIVE int QzrunStart(const char* path, const char* inputPath, int
   return 1;
 }
 
-// Runs the program to the end of its next frame; 1 while it goes on.
-EMSCRIPTEN_KEEPALIVE int QzrunFrame() { return run && run->session->Frame() ? 1 : 0; }
+// Runs the program to the end of its next frame; 1 while it goes on. The
+// page's events since the last frame are fed first, so that this frame sees
+// them (the window pumps again only at the frame's end).
+EMSCRIPTEN_KEEPALIVE int QzrunFrame() {
+  if (!run) return 0;
+  QzWin_PumpEvents(0, nullptr);
+  return run->session->Frame() ? 1 : 0;
+}
 
 }  // extern "C"
