@@ -6,6 +6,8 @@
 #include "qz_strings.h"
 #include "qz_system.h"
 
+#include <cerrno>
+
 namespace qz::qzrun {
 namespace {
 
@@ -30,7 +32,7 @@ int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
   NameString name(m, 0);
   const int32_t channel = open(name.Bank());
   if (channel == 0) throw HostError{"cannot open '" + name.Path() + "' " + how};
-  m.OpenChannel(channel);
+  m.OpenChannel(channel, name.Path());
   return channel;
 }
 
@@ -44,21 +46,21 @@ Flow CarryFiles(Machine& m, int32_t opcode) {
     case HOST_FILE_WRITE:
       m.Set(1, Open(m, VM_FileWrite, "to write"));
       break;
-    case HOST_FILE_CLOSE: {
-      const int32_t channel = m.Channel(0);
-      VM_FileClose(channel);
-      m.CloseChannel(channel);
+    case HOST_FILE_CLOSE:
+      m.CloseChannel(m.Channel(0));
       break;
-    }
     case HOST_FILE_EOF:
       m.Set(1, VM_FileEOF(m.Channel(0)));
       break;
     case HOST_FILE_IN:
       VM_FileReadStr(m.Channel(0), -1, m.Str(1));
       break;
-    case HOST_FILE_OUT:
-      VM_FileWriteStr(m.Channel(0), -1, m.Str(1));
+    case HOST_FILE_OUT: {
+      const int32_t channel = m.Channel(0);
+      errno = 0;
+      if (VM_FileWriteStr(channel, -1, m.Str(1)) != 0) throw WriteError(m.ChannelPath(channel), errno);
       break;
+    }
     case HOST_FILE_EXISTS: {
       NameString name(m, 0);
       m.Set(1, VM_FileExist(name.Bank()));
