@@ -1,5 +1,6 @@
 # Shared CMake helpers: one static library per subsystem folder, the exported
-# VM library made of all of them, and the two sibling shared libraries.
+# VM library made of all of them, the two sibling shared libraries, and the
+# header-only folders beneath them.
 
 set(QZ_SUBSYSTEMS "" CACHE INTERNAL "")
 
@@ -47,7 +48,15 @@ function(qz_add_vm_library)
   endif()
 endfunction()
 
-# qz_add_shared_library(NAME folder): a shared library from a folder, if it has sources.
+# qz_add_header_library(folder) -> interface library qz_<folder> for a folder
+# of headers only.
+function(qz_add_header_library name)
+  add_library(qz_${name} INTERFACE)
+  target_include_directories(qz_${name} INTERFACE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# qz_add_shared_library(NAME folder [header libraries...]): a shared library
+# from a folder, if it has sources.
 function(qz_add_shared_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -55,6 +64,9 @@ function(qz_add_shared_library target folder)
   endif()
   add_library(${target} SHARED ${sources})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:qz_${dep}>)
+  endforeach()
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
     include(${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
   endif()

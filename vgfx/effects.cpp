@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "pixel/ink.h"
+#include "pixel/runs.h"
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
 #include "vgfx/raster_state.h"
-#include "vgfx/runs.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

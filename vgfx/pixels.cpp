@@ -1,8 +1,9 @@
 // Single pixels: dots, reads, run lengths and strip reads.
 #include "qz_vgfx.h"
-#include "vgfx/ink.h"
+#include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {
