@@ -11,7 +11,9 @@
 #endif
 
 #ifdef QZRUN_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer runtime's count; declared here since not every compiler ships its header.
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #else
 #include <malloc.h>
 #endif
