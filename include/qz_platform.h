@@ -275,7 +275,7 @@ QZ_API QzKeyboardDevice* QzKeyboard_GetCurrent(void);
 typedef enum QzBackEnd {
   QZ_BACKEND_HEADLESS = 0, /* windows are records; input comes only from the host */
   QZ_BACKEND_SDL = 1,      /* SDL2 windows on the display; their events feed input */
-  QZ_BACKEND_BROWSER = 2   /* the web page's canvas (#canvas); its mouse and the page's keys feed input */
+  QZ_BACKEND_BROWSER = 2   /* the web page's canvas of id "canvas"; its mouse and the page's keys feed input */
 } QzBackEnd;
 
 /* Chooses the back end of windows made from now on; windows made before keep

@@ -1,10 +1,13 @@
-// qzrun's run loop: the host contract of VM_Execute, the core host opcodes and the frames.
+// qzrun's run loop: the host contract of VM_Execute, handed-back instructions to their handlers, the frames.
 #include "tools/qzrun/host.h"
 
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/memory_cap.h"
+#include "tools/qzrun/uncounted_loops.h"
+#include "tools/qzrun/watchdog.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_vm.h"
@@ -14,7 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace qz::qzrun {
@@ -39,7 +42,7 @@ struct BankLifetime {
 // Carries out handed-back instructions on one instance.
 class Host {
 public:
-  Host(Machine& machine, std::FILE* out) : m_(machine), out_(out), start_(Clock::now()) {}
+  explicit Host(Machine& machine) : m_(machine) {}
 
   // The instruction at offset: sets next to where the run goes on.
   Flow Carry(int32_t offset, int32_t& next) {
@@ -52,78 +55,32 @@ public:
       next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
       return Flow::Next;
     }
-    const Instruction* in = HostInstruction(opcode);
-    if (!in) throw HostError{Refusal(opcode)};
-    next = m_.Decode(offset, in->signature);
-    switch (GroupOf(opcode)) {
-      case HostGroup::Core: return CarryCore(opcode);
-      case HostGroup::Graphics: return CarryGraphics(m_, opcode);
-      case HostGroup::Maps: return CarryMaps(m_, opcode);
-      case HostGroup::Input: return CarryInput(m_, opcode);
-      case HostGroup::Strings: return CarryStrings(m_, opcode);
-      case HostGroup::Files: return CarryFiles(m_, opcode);
-      case HostGroup::None: break;
-    }
-    throw HostError{Refusal(opcode)};
+    const HostRow* row = HostRowOf(opcode);
+    if (!row) throw HostError{Refusal(opcode)};
+    next = m_.Decode(offset, row->in->signature);
+    return row->carry(m_);
   }
 
-  void FrameEnded() { ++frame_; }
-
 private:
-  // The host instruction of an opcode, or null: a game hands back tens of
-  // thousands a second, so they are found by their number's offset.
-  static const Instruction* HostInstruction(int32_t opcode) {
-    static const std::array<const Instruction*, kHostOpcodeSpan> table = [] {
-      std::array<const Instruction*, kHostOpcodeSpan> byOffset{};
-      for (const Instruction* in = AllInstructions().begin; in != AllInstructions().end; ++in)
-        if (in->host) byOffset[static_cast<size_t>(in->opcode - kFirstHostOpcode)] = in;
+  struct HostRow {
+    const Instruction* in;
+    Flow (*carry)(Machine&);
+  };
+
+  // The row of a host opcode, or null: a game hands back tens of thousands
+  // a second, so they are found by their number's offset. Each row takes its
+  // handler's address, so a handler missing fails the link.
+  static const HostRow* HostRowOf(int32_t opcode) {
+    static const std::array<HostRow, kHostOpcodeSpan> table = [] {
+      std::array<HostRow, kHostOpcodeSpan> byOffset{};
+#define QZRUN_HOST_ROW(name, number, operands, help, handler) \
+  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler};
+      QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_ROW)
+#undef QZRUN_HOST_ROW
       return byOffset;
     }();
     const uint32_t offset = static_cast<uint32_t>(opcode) - static_cast<uint32_t>(kFirstHostOpcode);
-    return offset < table.size() ? table[offset] : nullptr;
-  }
-
-  Flow CarryCore(int32_t opcode) {
-    switch (opcode) {
-      case HOST_END:
-        return Flow::EndProgram;
-      case HOST_PRINT: {
-        std::string line;
-        for (size_t k = 0; k < m_.Count(); ++k) {
-          if (k) line += ' ';
-          line += m_.Show(k);
-        }
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out_);
-        return Flow::Next;
-      }
-      case HOST_TICKS:
-        m_.Set(0, static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count()));
-        return Flow::Next;
-      case HOST_RND: {
-        if (m_.IsFloat(1)) {
-          const float limit = m_.Float(0);
-          if (!(limit > 0)) throw HostError{"RND needs a limit above 0"};
-          m_.SetFloat(1, std::min(static_cast<float>(m_.Random() >> 8) * (1.0f / 16777216.0f) * limit,
-                                  std::nextafter(limit, 0.0f)));
-        } else {
-          const int32_t limit = m_.Int(0);
-          if (limit <= 0) throw HostError{"RND needs a limit above 0, got " + std::to_string(limit)};
-          m_.Set(1, static_cast<int32_t>(m_.Random() % static_cast<uint32_t>(limit)));
-        }
-        return Flow::Next;
-      }
-      case HOST_SEED:
-        m_.Seed(static_cast<uint32_t>(m_.Int(0)));
-        return Flow::Next;
-      case HOST_WAIT:
-        return Flow::EndFrame;
-      case HOST_FRAME:
-        m_.Set(0, static_cast<int32_t>(std::min<int64_t>(frame_, INT32_MAX)));
-        return Flow::Next;
-      default:
-        throw HostError{Refusal(opcode)};
-    }
+    return offset < table.size() && table[offset].carry ? &table[offset] : nullptr;
   }
 
   // Why the interpreter handed back an instruction that no one carries out.
@@ -140,9 +97,6 @@ private:
   }
 
   Machine& m_;
-  std::FILE* out_;
-  int64_t frame_ = 0;
-  Clock::time_point start_;
 };
 
 // The value stack holds what --stack asks for; a push beyond it must stop the
@@ -227,10 +181,44 @@ private:
   int32_t mostPushed_ = 0;
 };
 
+// The mnemonic of the instruction at offset, or "word N".
+std::string Mnemonic(VmInstance* vm, int32_t offset) {
+  const Instruction* in = FindOpcode(VM_PeekProgramMemory(vm, offset));
+  return in ? std::string(in->mnemonic) : "word " + std::to_string(offset);
+}
+
 std::string Where(const Program& program, const std::string& name, int32_t offset) {
-  if (offset >= 0 && static_cast<size_t>(offset) < program.lines.size() && program.lines[static_cast<size_t>(offset)])
-    return name + ":" + std::to_string(program.lines[static_cast<size_t>(offset)]);
-  return name + ": word " + std::to_string(offset);
+  if (offset < 0 || static_cast<size_t>(offset) >= program.lines.size()) return name + ": word " + std::to_string(offset);
+  const int line = program.lines[static_cast<size_t>(offset)];
+  return line ? name + ":" + std::to_string(line) : name + ": at the END after the last line";
+}
+
+// "after 60 s (--timeout 60)", and how far a run of frames got.
+std::string TimedOut(const RunOptions& options, const RunStats& stats) {
+  const std::string seconds = std::to_string(options.timeout);
+  std::string text = "after " + seconds + " s (--timeout " + seconds + ")";
+  if (options.frames > 0) {
+    if (stats.frames == 0) text += "; no frame ended (a frame ends at each WAIT)";
+    else text += "; " + std::to_string(stats.frames) + " of " + std::to_string(options.frames) + " frames ended";
+  }
+  return text;
+}
+
+// The watchdog's report on a VM_Execute call from offset that never came
+// back: it runs a loop of uncounted opcodes, named when there is one.
+std::string Stuck(const Program& program, const std::string& name, int32_t from, const std::string& timedOut) {
+  const std::vector<UncountedLoop> loops = FindUncountedLoops(program);
+  const auto line = [&](int32_t at) { return std::to_string(program.lines[static_cast<size_t>(at)]); };
+  if (loops.size() == 1)
+    return Where(program, name, loops[0].last) + ": stopped at JUMP_ZERO_FAST " + timedOut + ": the loop from line " +
+           line(loops[0].first) + " is made of uncounted opcodes, which use none of the budget, so the interpreter "
+           "never came back";
+  std::string text = Where(program, name, from) + ": stopped " + timedOut + " inside the interpreter, which never came "
+                     "back from this line";
+  for (size_t k = 0; k < loops.size(); ++k)
+    text += (k ? ", " : "; it runs one of the loops of uncounted opcodes at lines ") + line(loops[k].first) + "-" +
+            line(loops[k].last);
+  return text;
 }
 
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
@@ -264,6 +252,8 @@ struct Session::Parts {
   BankLifetime banks;
   const StackWatch stack;
   // Made once the program is loaded, in this order, and taken apart in reverse.
+  std::unique_ptr<MemoryCap> memory;
+  std::unique_ptr<Watchdog> watchdog;
   std::unique_ptr<InputState> input;
   std::unique_ptr<Display> display;
   std::unique_ptr<Machine> machine;
@@ -287,12 +277,18 @@ Session::Session(const Program& program, std::string name, const std::string& fo
   for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm_, k, program.floats[k]);
 
   start_ = Clock::now();
+  Parts& p = *parts_;
+  p.memory = std::make_unique<MemoryCap>(options.maxMemory);
+  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] {
+    std::fflush(out_);
+    std::fprintf(err_, "%s\n", Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
+    std::_Exit(1);
+  });
   try {
-    Parts& p = *parts_;
     p.input = std::make_unique<InputState>(options.input);
     p.display = std::make_unique<Display>(options.png, options.window, p.banks.rasterLoaded, *p.input);
-    p.machine = std::make_unique<Machine>(vm_, program.texts, folder, *p.display, *p.input);
-    p.host = std::make_unique<Host>(*p.machine, out);
+    p.machine = std::make_unique<Machine>(vm_, program.texts, folder, *p.display, *p.input, out);
+    p.host = std::make_unique<Host>(*p.machine);
     p.progress = std::make_unique<Progress>(err, options.frames, options.window);
     running_ = p.input->BeginFrame(0);
   } catch (const HostError& e) {
@@ -318,23 +314,28 @@ bool Session::Frame() {
       int32_t budget = p.stack.Budget(vm_, options_.budget);
       if (options_.maxSteps > 0)
         budget = static_cast<int32_t>(std::min<int64_t>(budget, options_.maxSteps - stats_.counted));
-      const int32_t from = offset_;
+      from_ = offset_;
       // Two clock reads a call cost a few per cent of a game's frame: only on request.
       const Clock::time_point executing = options_.timeExecute ? Clock::now() : Clock::time_point();
+      p.watchdog->Entering();
       const int64_t result = VM_Execute(vm_, offset_, budget);
+      p.watchdog->Left();
       if (options_.timeExecute) stats_.executeSeconds += Since(executing);
       offset_ = static_cast<int32_t>(static_cast<uint32_t>(result));
       stats_.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+      if (p.watchdog->Expired()) {
+        Stop("stopped at " + Mnemonic(vm_, offset_) + " " + TimedOut(options_, stats_));
+        return false;
+      }
       if (p.stack.Overflowed(vm_)) {
-        offset_ = p.stack.Culprit(vm_, from);
+        offset_ = p.stack.Culprit(vm_, from_);
         Stop("value stack full (--stack " + std::to_string(options_.stackCapacity) + ")");
         return false;
       }
       if (VM_GetLastExecutionState(vm_) == STATE_BUDGET_SPENT) {
         if (options_.maxSteps > 0 && stats_.counted >= options_.maxSteps) {
-          const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm_, offset_));
-          Stop("stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset_)) + " after " +
-               std::to_string(stats_.counted) + " counted opcodes (--max-steps)");
+          Stop("stopped at " + Mnemonic(vm_, offset_) + " after " + std::to_string(stats_.counted) +
+               " counted opcodes (--max-steps)");
           return false;
         }
         continue;
@@ -342,13 +343,17 @@ bool Session::Frame() {
       ++stats_.handBacks;
       int32_t next = 0;
       const Flow flow = p.host->Carry(offset_, next);
+      if (p.memory->Exceeded()) {
+        Stop("out of memory (--max-memory " + std::to_string(options_.maxMemory) + ")");
+        return false;
+      }
       if (flow == Flow::EndProgram) {
         running_ = false;
         return false;
       }
       offset_ = next;
       if (flow == Flow::EndFrame) {
-        p.host->FrameEnded();
+        p.machine->FrameEnded();
         ++stats_.frames;
         p.progress->Frame(stats_.frames);
         running_ = p.display->EndFrame(stats_.frames) && stats_.frames != options_.frames &&
@@ -368,7 +373,13 @@ int Session::Finish() {
   running_ = false;
   Parts& p = *parts_;
   try {
-    if (!thrown_) p.display->Finish();
+    if (!thrown_) {
+      // What the program wrote must reach its files before the run counts as clean.
+      if (error_.empty()) p.machine->CloseChannels();
+      if (error_.empty() && !options_.png.empty() && !p.display->Screen())
+        throw HostError{"the program made no screen (SCREEN), so --png has no frame to write"};
+      p.display->Finish();
+    }
   } catch (const HostError& e) {
     error_ = e.message;
   }

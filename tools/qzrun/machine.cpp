@@ -4,6 +4,7 @@
 #include "strings/float_chars.h"
 
 #include "tools/qzrun/display.h"
+#include "tools/qzrun/instruction_set.h"
 
 #include "qz_geometry.h"
 #include "qz_memory.h"
@@ -11,14 +12,16 @@
 #include "qz_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace qz::qzrun {
 
 Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
-                 InputState& input)
-    : vm_(vm), folder_(std::move(folder)), display_(display), input_(input) {
+                 InputState& input, std::FILE* out)
+    : vm_(vm), folder_(std::move(folder)), display_(display), input_(input), out_(out) {
   strings_.reserve(texts.size());
   for (const std::string& text : texts) {
     const int32_t bank = VM_NewQZStr(static_cast<int32_t>(text.size()));
@@ -29,7 +32,7 @@ Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::str
 }
 
 Machine::~Machine() {
-  for (int32_t channel : channels_) VM_FileClose(channel);
+  for (const OpenFile& file : channels_) VM_FileClose(file.channel);
   // The library's map delete releases nothing: levels, table and map go here.
   for (int32_t map : maps_) {
     for (int32_t level = 0; level <= QZ_MapGetLevels(map); ++level) QZ_MapDeleteLevel(map, level);
@@ -41,13 +44,33 @@ Machine::~Machine() {
 
 bool Machine::HasMap(int32_t map) const { return std::find(maps_.begin(), maps_.end(), map) != maps_.end(); }
 
-void Machine::CloseChannel(int32_t channel) { std::erase(channels_, channel); }
+HostError WriteError(const std::string& path, int error) {
+  return HostError{"cannot write '" + path + "': " + (error ? std::strerror(error) : "the data did not reach the file")};
+}
+
+void Machine::CloseChannel(int32_t channel) {
+  const auto file = std::find_if(channels_.begin(), channels_.end(), [&](const OpenFile& f) { return f.channel == channel; });
+  if (file == channels_.end()) return;
+  const std::string path = std::move(file->path);
+  channels_.erase(file);
+  errno = 0;
+  if (VM_FileClose(channel) != 0) throw WriteError(path, errno);
+}
+
+void Machine::CloseChannels() {
+  while (!channels_.empty()) CloseChannel(channels_.back().channel);
+}
 
 int32_t Machine::Channel(size_t k) const {
   const int32_t channel = Int(k);
-  if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end())
-    throw HostError{"channel " + std::to_string(channel) + " is not open"};
+  ChannelPath(channel);
   return channel;
+}
+
+const std::string& Machine::ChannelPath(int32_t channel) const {
+  for (const OpenFile& file : channels_)
+    if (file.channel == channel) return file.path;
+  throw HostError{"channel " + std::to_string(channel) + " is not open"};
 }
 
 int32_t Machine::Image(size_t k) const {
@@ -60,20 +83,21 @@ int32_t Machine::Decode(int32_t offset, std::string_view signature) {
   operands_.clear();
   int32_t at = offset + 1;
   int32_t repeats = 0;
-  for (size_t k = 0; k < signature.size(); ++k) {
-    char c = signature[k];
-    if (c == '#') {
-      repeats = Word(at++);
-      continue;
-    }
-    int32_t count = 1;
-    if (c == '*') {
-      c = signature[++k];
-      count = repeats;
-    }
-    for (int32_t r = 0; r < count; ++r, at += 2) operands_.push_back({Word(at), Word(at + 1)});
-  }
+  ForEachOperand(
+      signature, [&] { return static_cast<size_t>(std::max(repeats, 0)); },
+      [&](char letter, bool) {
+        if (letter == '#') {
+          repeats = Word(at++);
+          return;
+        }
+        operands_.push_back({Word(at), Word(at + 1)});
+        at += 2;
+      });
   return at;
+}
+
+int64_t Machine::Milliseconds() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
 namespace {

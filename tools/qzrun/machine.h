@@ -3,9 +3,13 @@
 #ifndef QZ_QZRUN_MACHINE_H
 #define QZ_QZRUN_MACHINE_H
 
+#include "tools/qzrun/host_opcodes.h"
+
 #include "qz_vm.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,13 +23,17 @@ struct HostError {
   std::string message;
 };
 
+// "cannot write 'path': reason", with the reason errno gives (errno 0: the
+// data did not reach the file).
+HostError WriteError(const std::string& path, int error);
+
 // How a host opcode asks the run loop to go on.
 enum class Flow { Next, EndProgram, EndFrame };
 
 class Machine {
 public:
   Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
-          InputState& input);
+          InputState& input, std::FILE* out);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -45,11 +53,15 @@ public:
   std::string Path(size_t k) const; // an x operand as a file name; relative names start at the program's folder
   std::string Show(size_t k) const; // an operand as PRINT shows it
 
-  // File channels the program opened; Channel(k) refuses an operand that
-  // names none of them.
-  void OpenChannel(int32_t channel) { channels_.push_back(channel); }
+  // File channels the program opened, with their file names; Channel(k)
+  // refuses an operand that names none of them.
+  void OpenChannel(int32_t channel, std::string path) { channels_.push_back({channel, std::move(path)}); }
+  // Closes a channel; throws when the file did not get all that was written.
   void CloseChannel(int32_t channel);
+  // Closes the channels the program left open, as CloseChannel does.
+  void CloseChannels();
   int32_t Channel(size_t k) const;
+  const std::string& ChannelPath(int32_t channel) const;
 
   // Tile maps the program made, released with their levels at the end.
   void AddMap(int32_t map) { maps_.push_back(map); }
@@ -71,6 +83,13 @@ public:
   Display& GetDisplay() const { return display_; }
   InputState& GetInput() const { return input_; }
 
+  // Where PRINT writes, the milliseconds since the program started, and the
+  // frames ended so far.
+  std::FILE* Out() const { return out_; }
+  int64_t Milliseconds() const;
+  int64_t Frames() const { return frames_; }
+  void FrameEnded() { ++frames_; }
+
 private:
   struct Operand {
     int32_t tag, index;
@@ -79,21 +98,26 @@ private:
   VmInstance* vm_;
   std::vector<Operand> operands_;
   std::vector<int32_t> strings_; // a string bank per x variable
-  std::vector<int32_t> channels_;
+  struct OpenFile {
+    int32_t channel;
+    std::string path;
+  };
+  std::vector<OpenFile> channels_;
   std::vector<int32_t> maps_;
   std::string folder_;
   Display& display_;
   InputState& input_;
+  std::FILE* out_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int64_t frames_ = 0;
   uint32_t random_ = 1;
 };
 
-// The host opcode groups: each carries out the opcodes of its number range
-// (host_opcodes.h) on the operands already decoded.
-Flow CarryGraphics(Machine& m, int32_t opcode);
-Flow CarryMaps(Machine& m, int32_t opcode);
-Flow CarryInput(Machine& m, int32_t opcode);
-Flow CarryStrings(Machine& m, int32_t opcode);
-Flow CarryFiles(Machine& m, int32_t opcode);
+// The handler of each host opcode, named by its row: it carries the
+// instruction out on the operands already decoded.
+#define QZ_QZRUN_HOST_HANDLER(name, number, operands, help, handler) Flow handler(Machine& m);
+QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_HANDLER)
+#undef QZ_QZRUN_HOST_HANDLER
 
 }  // namespace qz::qzrun
 

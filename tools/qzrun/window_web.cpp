@@ -7,10 +7,16 @@
 
 namespace qz::qzrun {
 
-const bool kHasWindow = true;
+std::string WindowBackEnd() { return "the web page's canvas"; }
 
-Window::Window(bool) {
-  if (QzPlatform_SetBackEnd(QZ_BACKEND_BROWSER) != QZ_OK) throw HostError{"the page has no canvas to show the screen"};
+std::string ChooseWindowBackEnd(bool) {
+  if (QzPlatform_SetBackEnd(QZ_BACKEND_BROWSER) != QZ_OK) return "the page has no canvas to show the screen";
+  return {};
+}
+
+Window::Window(bool screenshots) {
+  const std::string why = ChooseWindowBackEnd(screenshots);
+  if (!why.empty()) throw HostError{why};
 }
 
 Window::~Window() {

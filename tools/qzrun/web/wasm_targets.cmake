@@ -1,7 +1,8 @@
 # Included by tools/qzrun/CMakeLists.txt in the WebAssembly build: the page
 # (index.html, qzrun.js, qzrun.wasm, qzrun.data) in <build>/web/, and qzrun
 # itself under node (qzrun_node, <build>/bin/qzrun.js), which the benchmarks
-# run beside the native build.
+# run beside the native build. This build has no threads: run it with
+# --timeout 0 (the watchdog needs a thread).
 set(web ${PROJECT_BINARY_DIR}/web)
 add_executable(qzrun_page web/page_run.cpp window_web.cpp png_file_stb.cpp ${qzrun_sources})
 target_include_directories(qzrun_page PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
@@ -26,7 +27,7 @@ set_property(TARGET qzrun_page APPEND PROPERTY LINK_DEPENDS ${packaged})
 
 configure_file(web/index.html ${web}/index.html COPYONLY)
 
-add_executable(qzrun_node main.cpp opcode_reference.cpp window_none.cpp png_file_stb.cpp ${qzrun_sources}
+add_executable(qzrun_node main.cpp options.cpp opcode_reference.cpp window_none.cpp png_file_stb.cpp ${qzrun_sources}
                           ${CMAKE_CURRENT_BINARY_DIR}/demo_program.cpp)
 target_include_directories(qzrun_node SYSTEM PRIVATE ${QZ_STB_INCLUDE_DIR})
 target_link_libraries(qzrun_node PRIVATE qzrun_assembler QZ_VM QZ_PLATFORM)
