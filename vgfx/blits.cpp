@@ -88,7 +88,7 @@ Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& lo
   const int32_t pitch = int32_t(g.w * sb);
   scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
   if (!scratch) return Buffer{};
-  CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h, false);
+  CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h);
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.get(), pitch, src.format};
@@ -102,9 +102,8 @@ void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
-  const bool stream = StreamsSource(int64_t(bytes), g.h);
   if (!Overlapping(g)) {
-    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h);
     return;
   }
   const bool upward = dst.At(g.dx, g.dy) > src.At(g.sx, g.sy);

@@ -41,16 +41,14 @@ class SpanWriter {
     return true;
   }
 
-  // Every row of r; rows that follow each other in memory without a gap
-  // (the whole width of a tightly packed buffer) are filled as one run.
+  // Every row of r; a plain fill takes the rows together.
   void Rect(Rect r) {
     r = ClipToView(r);
     if (r.Empty()) return;
-    const int64_t w = r.right - r.left;
-    if (ink_ == kReplace && w * P::bytes == b_.pitch) {
+    if (ink_ == kReplace) {
       if (record_)
         for (int64_t y = r.top; y < r.bottom; ++y) RecordSpan(y, r.left, r.right);
-      FillRun<P>(b_.At(r.left, r.top), w * (r.bottom - r.top), packed_);
+      FillRows<P>(b_.At(r.left, r.top), b_.pitch, r.right - r.left, r.bottom - r.top, packed_);
       drawn_ = true;
       return;
     }
