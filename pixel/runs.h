@@ -11,6 +11,10 @@
 #include "pixel/pixel_format.h"
 #include "pixel/vector_path.h"
 
+#if QZ_VGFX_X86
+#include <immintrin.h>
+#endif
+
 namespace qz::vgfx {
 
 // How a rectangle of rows is stored, by its size. Vector stores win while
@@ -303,6 +307,39 @@ template <class P, int W>
   }
 }
 
+#if QZ_VGFX_X86
+// Keyed rows with AVX-512's masked stores: the pixels not keyed are stored,
+// the others left alone, so the destination is never read (reading it costs
+// a cache miss per row of a sprite dropped anywhere on a frame). A row's
+// last pixels are loaded and stored under a mask too.
+template <class P>
+[[gnu::target(QZ_VGFX_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                                     int64_t sPitch, int64_t w, int64_t h,
+                                                     uint32_t key) {
+  constexpr int64_t kLanes = 64 / P::bytes;
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    for (int64_t i = 0; i < w; i += kLanes) {
+      const uint64_t part = w - i >= kLanes ? ~uint64_t(0) : (uint64_t(1) << (w - i)) - 1;
+      uint8_t* dp = d + i * P::bytes;
+      const uint8_t* sp = s + i * P::bytes;
+      if constexpr (P::bytes == 4) {
+        const __m512i v = _mm512_maskz_loadu_epi32(__mmask16(part), sp);
+        const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(
+            __mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(int(P::keyMask))),
+            _mm512_set1_epi32(int(key)));
+        _mm512_mask_storeu_epi32(dp, drawn, v);
+      } else {
+        const __m512i v = _mm512_maskz_loadu_epi16(__mmask32(part), sp);
+        const __mmask32 drawn = _mm512_mask_cmpneq_epi16_mask(
+            __mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(P::keyMask))),
+            _mm512_set1_epi16(short(key)));
+        _mm512_mask_storeu_epi16(dp, drawn, v);
+      }
+    }
+  }
+}
+#endif
+
 // Keyed copies of 16-bit and 32-bit formats, two vectors of Bytes a step.
 // d and s must not overlap.
 template <class P>
@@ -310,6 +347,12 @@ struct KeyedRowsKernel {
   template <int Bytes>
   [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
                                          int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
+#if QZ_VGFX_X86
+    if constexpr (Bytes == 64) {
+      KeyedRowsMasked<P>(d, dPitch, s, sPitch, w, h, key);
+      return;
+    }
+#endif
     using V = typename KeyedVector<P, Bytes>::V;
     const KeyedVector<P, Bytes> pick(key);
     const size_t n = size_t(w) * P::bytes;

@@ -12,6 +12,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #define QZ_VGFX_X86 1
+// The instruction sets of the widest path, for functions compiled for it.
+#define QZ_VGFX_AVX512 "avx2,avx512f,avx512bw,avx512vl"
 #else
 #define QZ_VGFX_X86 0
 #endif
@@ -82,7 +84,9 @@ inline bool ForceVectorPath(VectorPath path) {
 }
 
 // Runs Kernel::Run<Bytes> with the vector bytes of the chosen path. Run must
-// be always inlined, so that its body is compiled for the path's target.
+// be always inlined, so that its body is compiled for the path's target; it
+// may call functions compiled for that target too (instructions the
+// compiler's own vectors do not give, such as masked stores).
 #if QZ_VGFX_X86
 template <class Kernel, class... Args>
 [[gnu::target("avx2")]] void RunAvx2(Args... args) {
@@ -90,7 +94,7 @@ template <class Kernel, class... Args>
 }
 
 template <class Kernel, class... Args>
-[[gnu::target("avx2,avx512f,avx512bw,avx512vl")]] void RunAvx512(Args... args) {
+[[gnu::target(QZ_VGFX_AVX512)]] void RunAvx512(Args... args) {
   Kernel::template Run<64>(args...);
 }
 #endif

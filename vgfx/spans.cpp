@@ -57,6 +57,10 @@ void RecordSpan(int64_t y, int64_t x0, int64_t x1) {
   r.spans[r.count++] = {int32_t(y), int32_t(x0), int32_t(x1)};
 }
 
+void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1) {
+  for (int64_t y = top; y < bottom; ++y) RecordSpan(y, x0, x1);
+}
+
 }  // namespace qz::vgfx
 
 using namespace qz::vgfx;

@@ -22,6 +22,8 @@ inline bool ClipSpan(int64_t y, int64_t& x0, int64_t& x1) {
 // The shape record: begin a new one, add a span already cut to the viewport.
 void BeginShape();
 void RecordSpan(int64_t y, int64_t x0, int64_t x1);
+// The spans x0 <= x < x1 of rows top to bottom - 1, in one call.
+void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1);
 
 // Draws the spans of one figure in colour and ink into the destination of
 // format P, each cut to the viewport, adding them to the shape record when
@@ -46,8 +48,7 @@ class SpanWriter {
     r = ClipToView(r);
     if (r.Empty()) return;
     if (ink_ == kReplace) {
-      if (record_)
-        for (int64_t y = r.top; y < r.bottom; ++y) RecordSpan(y, r.left, r.right);
+      if (record_) RecordRows(r.top, r.bottom, r.left, r.right);
       FillRows<P>(b_.At(r.left, r.top), b_.pitch, r.right - r.left, r.bottom - r.top, packed_);
       drawn_ = true;
       return;
