@@ -51,8 +51,8 @@ template <int W>
   return (Vector<W>)(Vector<W, uint64_t>{} + pattern);
 }
 
-// Fills m bytes (m < 2W, a whole number of pixels of 2 or 4 bytes) with the
-// pattern: two stores of W bytes that meet or overlap, down to 2 bytes.
+// Fills m bytes (m <= 2W, a whole number of pixels of 2 or 4 bytes) with
+// the pattern: two stores of W bytes that meet or overlap, down to 2 bytes.
 template <int W>
 [[gnu::always_inline]] inline void FillShort(uint8_t* p, size_t m, uint64_t pattern) {
   if constexpr (W >= 8) {
@@ -153,9 +153,10 @@ inline void FillRows(uint8_t* d, int64_t pitch, int64_t n, int64_t h, uint32_t v
     h = 1;
   }
   if constexpr (P::bytes != 3) {
-    // Most spans of figures are this short: no call to pick a path.
-    if (h == 1 && bytes < 16) {
-      FillShort<8>(d, size_t(bytes), Pattern8<P>(v));
+    // Most spans of figures, and rows of small boxes: no call to pick a path.
+    if (bytes <= 32) {
+      const uint64_t pattern = Pattern8<P>(v);
+      for (int64_t y = 0; y < h; ++y, d += pitch) FillShort<16>(d, size_t(bytes), pattern);
       return;
     }
 #if QZ_VGFX_X86
@@ -191,8 +192,8 @@ inline void InkRun(uint8_t* p, int64_t n, uint32_t colour, uint32_t packed, Ink 
   });
 }
 
-// Copies m bytes (m < 2W): two copies of W bytes that meet or overlap, both
-// loaded before either is stored, down to single bytes.
+// Copies m bytes (m <= 2W): two copies of W bytes that meet or overlap,
+// both loaded before either is stored, down to single bytes.
 template <int W>
 [[gnu::always_inline]] inline void CopyShort(uint8_t* d, const uint8_t* s, size_t m) {
   if constexpr (W >= 2) {
@@ -246,8 +247,9 @@ inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitc
     n *= size_t(h);
     h = 1;
   }
-  if (h == 1 && n < 16) {
-    CopyShort<8>(d, s, n);
+  // Rows of small sprites and short runs: no call to pick a path.
+  if (n <= 32) {
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyShort<16>(d, s, n);
     return;
   }
 #if QZ_VGFX_X86

@@ -1,8 +1,10 @@
 // Cases measured side by side: each round of a case runs ours and every peer
-// once, in an order that turns each round, so that both sides of a ratio
-// meet the processor in the same speed state. The case's time is ours; each
-// peer's counter "vs_<peer>" is the median over rounds of our time over its
-// time (below 1: ours is faster).
+// once, so that both sides of a ratio meet the processor in the same speed
+// state, in an order shuffled each round: a side that leaves the caches in
+// its own state (streaming stores evict the destination) must not always
+// hand them to the same next side. The case's time is ours; each peer's
+// counter "vs_<peer>" is the median over rounds of our time over its time
+// (below 1: ours is faster).
 #ifndef QZ_BENCH_RASTER_PAIRED_H
 #define QZ_BENCH_RASTER_PAIRED_H
 
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,16 +40,17 @@ inline void RunPaired(benchmark::State& st, const Sides& sides) {
   const size_t n = sides.size();
   std::vector<std::vector<double>> ratios(n);
   std::vector<double> t(n);
-  size_t round = 0;
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::mt19937 shuffle(12345);
   for (auto _ : st) {
-    for (size_t k = 0; k < n; ++k) {
-      const size_t i = (k + round) % n;
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (size_t i : order) {
       const auto start = Clock::now();
       sides[i].run();
       benchmark::ClobberMemory();
       t[i] = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    ++round;
     st.SetIterationTime(t[0]);
     for (size_t i = 1; i < n; ++i) ratios[i].push_back(t[0] / t[i]);
   }
