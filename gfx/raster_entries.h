@@ -11,12 +11,15 @@
 #include "qz_vgfx.h"
 
 // X(prefix, name, bytes) for every entry: the function prefix##name of
-// qz_vgfx.h, whose decorated name is "_" prefix name "@" bytes.
+// qz_vgfx.h, whose decorated name is "_" prefix name "@" bytes. StateChanges
+// is optional: without it the library hands its buffers and clip over on
+// every call, as it cannot tell whether a host changed them in between.
 #define QZ_RASTER_ENTRIES(X)                                                                    \
   X(VGFX_, SetBuffer, 12)                                                                       \
   X(VGFX_, SetSrcBuffer, 12)                                                                    \
   X(VGFX_, SetSrcBlendBuffer, 12)                                                               \
   X(VGFX_, SetBufferViewPort, 16)                                                               \
+  X(VGFX_, StateChanges, 0)                                                                     \
   X(VGFX_, FastDot, 16)                                                                         \
   X(VGFX_, Point, 8)                                                                            \
   X(VGFX_, FastPoint, 8)                                                                        \

@@ -77,6 +77,10 @@ QZ_API void VGFX_SetSrcBuffer(void* pixels, int32_t pitch, int32_t format);
 QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format);
 /* Sets the destination clip; right and bottom are exclusive. */
 QZ_API void VGFX_SetBufferViewPort(int32_t left, int32_t top, int32_t right, int32_t bottom);
+/* How many times the four entries above were called since the library was
+   loaded (wrapping): a caller that set them last and reads the same count
+   again knows they still hold what it set. */
+QZ_API int32_t VGFX_StateChanges(void);
 
 /* ---- Pixels ---- */
 

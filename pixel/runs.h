@@ -1,7 +1,7 @@
 // Row kernels: runs of pixels filled, combined with an ink, or copied past a
 // colour key. Every figure and blit ends in one of these loops.
-#ifndef QZ_VGFX_RUNS_H
-#define QZ_VGFX_RUNS_H
+#ifndef QZ_PIXEL_RUNS_H
+#define QZ_PIXEL_RUNS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +11,11 @@
 #include "pixel/pixel_format.h"
 #include "pixel/vector_path.h"
 
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
 #include <immintrin.h>
 #endif
 
-namespace qz::vgfx {
+namespace qz::pixel {
 
 // How a rectangle of rows is stored, by its size. Vector stores win while
 // the rectangle stays in the core's own cache (half its 1 MiB level 2, so
@@ -159,7 +159,7 @@ inline void FillRows(uint8_t* d, int64_t pitch, int64_t n, int64_t h, uint32_t v
       for (int64_t y = 0; y < h; ++y, d += pitch) FillShort<16>(d, size_t(bytes), pattern);
       return;
     }
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
     if (StringsPay(bytes, h, kStringFillBytes)) {
       const uint32_t word = uint32_t(Pattern8<P>(v));
       for (int64_t y = 0; y < h; ++y, d += pitch) {
@@ -252,7 +252,7 @@ inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitc
     for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyShort<16>(d, s, n);
     return;
   }
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
   if (StringsPay(int64_t(n), h, kStringCopyBytes)) {
     for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyString(d, s, n);
     return;
@@ -309,13 +309,13 @@ template <class P, int W>
   }
 }
 
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
 // Keyed rows with AVX-512's masked stores: the pixels not keyed are stored,
 // the others left alone, so the destination is never read (reading it costs
 // a cache miss per row of a sprite dropped anywhere on a frame). A row's
 // last pixels are loaded and stored under a mask too.
 template <class P>
-[[gnu::target(QZ_VGFX_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
+[[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
                                                      int64_t sPitch, int64_t w, int64_t h,
                                                      uint32_t key) {
   constexpr int64_t kLanes = 64 / P::bytes;
@@ -349,7 +349,7 @@ struct KeyedRowsKernel {
   template <int Bytes>
   [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
                                          int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
     if constexpr (Bytes == 64) {
       KeyedRowsMasked<P>(d, dPitch, s, sPitch, w, h, key);
       return;
@@ -387,6 +387,6 @@ void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
 }
 
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 #endif

@@ -1,8 +1,8 @@
 // The one place that picks the vector unit of the row kernels, and the string
 // instructions beside it: the widest unit the processor has, unless the
 // environment variable QZ_VGFX_VECTOR names a narrower one (or a test forces it).
-#ifndef QZ_VGFX_VECTOR_PATH_H
-#define QZ_VGFX_VECTOR_PATH_H
+#ifndef QZ_PIXEL_VECTOR_PATH_H
+#define QZ_PIXEL_VECTOR_PATH_H
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +11,14 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
-#define QZ_VGFX_X86 1
+#define QZ_PIXEL_X86 1
 // The instruction sets of the widest path, for functions compiled for it.
-#define QZ_VGFX_AVX512 "avx2,avx512f,avx512bw,avx512vl"
+#define QZ_PIXEL_AVX512 "avx2,avx512f,avx512bw,avx512vl"
 #else
-#define QZ_VGFX_X86 0
+#define QZ_PIXEL_X86 0
 #endif
 
-namespace qz::vgfx {
+namespace qz::pixel {
 
 // Narrowest first. The base path uses the target's own 16-byte vectors:
 // SSE2 on x86 (which x86-64 has and the i386 build asks for), whatever the
@@ -32,7 +32,7 @@ struct VectorPathEntry {
 
 // The paths this build has, by name.
 inline constexpr VectorPathEntry kVectorPaths[] = {
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
     {VectorPath::kBase, "sse2"},
     {VectorPath::kAvx2, "avx2"},
     {VectorPath::kAvx512, "avx512"},
@@ -45,7 +45,7 @@ inline constexpr VectorPathEntry kVectorPaths[] = {
 // registers) runs. AVX-512 takes its byte and word compares (BW) and its
 // 128/256-bit forms (VL) along, which the kernels' narrower tails use.
 inline VectorPath ProcessorPath() {
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
   static const VectorPath widest = [] {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vl"))
@@ -87,21 +87,21 @@ inline bool ForceVectorPath(VectorPath path) {
 // be always inlined, so that its body is compiled for the path's target; it
 // may call functions compiled for that target too (instructions the
 // compiler's own vectors do not give, such as masked stores).
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
 template <class Kernel, class... Args>
 [[gnu::target("avx2")]] void RunAvx2(Args... args) {
   Kernel::template Run<32>(args...);
 }
 
 template <class Kernel, class... Args>
-[[gnu::target(QZ_VGFX_AVX512)]] void RunAvx512(Args... args) {
+[[gnu::target(QZ_PIXEL_AVX512)]] void RunAvx512(Args... args) {
   Kernel::template Run<64>(args...);
 }
 #endif
 
 template <class Kernel, class... Args>
 inline void RunWidest(Args... args) {
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
   switch (ChosenPath()) {
     case VectorPath::kAvx512: RunAvx512<Kernel>(args...); return;
     case VectorPath::kAvx2: RunAvx2<Kernel>(args...); return;
@@ -115,7 +115,7 @@ inline void RunWidest(Args... args) {
 // without reading them first, as memset and memcpy do for large sizes; they
 // pay only where the processor makes them fast (ERMS), and only on x86.
 inline bool HaveFastStrings() {
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
   static const bool fast = [] {
     unsigned a, b, c, d;
     return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0;
@@ -126,7 +126,7 @@ inline bool HaveFastStrings() {
 #endif
 }
 
-#if QZ_VGFX_X86
+#if QZ_PIXEL_X86
 // n 32-bit words of pattern from d on.
 inline void StoreString32(uint8_t* d, uint32_t pattern, size_t n) {
   asm volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(pattern) : "memory");
@@ -138,6 +138,6 @@ inline void CopyString(uint8_t* d, const uint8_t* s, size_t n) {
 }
 #endif
 
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 #endif

@@ -36,7 +36,7 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
   uint8_t* first = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
-  vgfx::FillRows<F>(first, d.pitch, r.right - r.left, r.bottom - r.top, F::Pack(rgb));
+  pixel::FillRows<F>(first, d.pitch, r.right - r.left, r.bottom - r.top, F::Pack(rgb));
 }
 
 // Rows of one format and width go through the raster library's row kernels;
@@ -45,9 +45,9 @@ template <class F>
 void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w,
                         int64_t h, const uint32_t* key) {
   if (key) {
-    vgfx::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
+    pixel::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
-    vgfx::CopyRows(d, dPitch, s, sPitch, size_t(w) * F::bytes, h);
+    pixel::CopyRows(d, dPitch, s, sPitch, size_t(w) * F::bytes, h);
   }
 }
 

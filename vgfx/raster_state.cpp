@@ -1,4 +1,4 @@
-// The buffer and viewport entries.
+// The buffer and viewport entries, and the count of their calls.
 #include "vgfx/raster_state.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@ void SetBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format)
   b.pixels = static_cast<uint8_t*>(pixels);
   b.pitch = pitch;
   b.format = format;
+  ++g_raster.changes;
 }
 }  // namespace
 
@@ -37,6 +38,9 @@ QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format) 
 // clip never reaches below 0.
 QZ_API void VGFX_SetBufferViewPort(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   g_raster.view = {std::max(left, 0), std::max(top, 0), right, bottom};
+  ++g_raster.changes;
 }
+
+QZ_API int32_t VGFX_StateChanges(void) { return int32_t(g_raster.changes); }
 
 }  // extern "C"

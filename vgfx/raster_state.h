@@ -15,10 +15,10 @@ struct Buffer {
   int32_t pitch = 0;
   int32_t format = 0;
 
-  bool Usable() const { return pixels != nullptr && BytesPerPixel(format) != 0; }
+  bool Usable() const { return pixels != nullptr && pixel::BytesPerPixel(format) != 0; }
   uint8_t* Row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
   uint8_t* At(int64_t x, int64_t y) const {
-    return Row(y) + static_cast<ptrdiff_t>(x) * BytesPerPixel(format);
+    return Row(y) + static_cast<ptrdiff_t>(x) * pixel::BytesPerPixel(format);
   }
 };
 
@@ -31,6 +31,7 @@ struct Rect {
 struct RasterState {
   Buffer dst, src, blend;
   Rect view{0, 0, 0, 0};
+  uint32_t changes = 0;  // calls of the setters, read by VGFX_StateChanges
 };
 
 extern RasterState g_raster;

@@ -89,6 +89,7 @@ void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1) {
 
 }  // namespace qz::vgfx
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colour,

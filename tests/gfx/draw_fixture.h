@@ -27,7 +27,7 @@ inline std::string ArgText(const void*) { return "p"; }
 template <class... A>
 void Record(const char* entry, A... args) {
   std::string text = std::string(entry) + "(";
-  const char* sep = "";
+  [[maybe_unused]] const char* sep = "";
   ((text += sep + ArgText(args), sep = ","), ...);
   RasterLog.push_back(text + ")");
 }

@@ -12,13 +12,13 @@
 #include "pixel/runs.h"
 #include "pixel/vector_path.h"
 
-namespace qz::vgfx {
+namespace qz::pixel {
 void PrintTo(const VectorPathEntry& e, std::ostream* os) { *os << e.name; }
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 namespace {
 
-using namespace qz::vgfx;
+using namespace qz::pixel;
 
 // One rectangle: rows of w pixels, gap bytes between rows (pitch equal to
 // the row when 0), starting offset bytes into its buffer.

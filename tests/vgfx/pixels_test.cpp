@@ -111,6 +111,30 @@ TEST(VgfxPixels, AViewportReachingBelowZeroStopsAtTheFirstPixel) {
   }
 }
 
+TEST(VgfxPixels, EverySetterCountsAsAStateChangeAndNothingElseDoes) {
+  Canvas cv(VGFX_FORMAT_XRGB8888, 4, 4);
+  int32_t count = VGFX_StateChanges();
+  const auto changed = [&] {
+    const int32_t now = VGFX_StateChanges();
+    const bool moved = now != count;
+    count = now;
+    return moved;
+  };
+  VGFX_FastDot(1, 1, 0xFF, 1);
+  VGFX_Box(0, 0, 4, 4, 0xFF, VGFX_MODE_FILLED);
+  EXPECT_FALSE(changed()) << "drawing leaves the count alone";
+  VGFX_SetBuffer(cv.At(0, 0), cv.pitch, VGFX_FORMAT_XRGB8888);
+  EXPECT_TRUE(changed());
+  VGFX_SetSrcBuffer(nullptr, 0, 0);
+  EXPECT_TRUE(changed());
+  VGFX_SetSrcBlendBuffer(nullptr, 0, 0);
+  EXPECT_TRUE(changed());
+  VGFX_SetBufferViewPort(0, 0, 4, 4);
+  EXPECT_TRUE(changed()) << "even the same clip again counts";
+  VGFX_SetBufferViewPort(0, 0, 4, 4);
+  EXPECT_TRUE(changed());
+}
+
 TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
   Canvas cv(VGFX_FORMAT_RGB565, 8, 6, 1);  // viewport 1..6 x 1..4
   for (int x = 1; x <= 5; ++x) cv.Set(x, 2, 0xFF0000);
@@ -178,7 +202,7 @@ TEST(VgfxExports, EveryEntryResolvesByItsUndecoratedName) {
       "_VGFX_Triangle@28", "_VGFX_TriangleG@36", "_VGFX_TriangleT@48", "_VGFX_TriangleFX@52",
       "_VGFX_Quad@36", "_VGFX_QuadG@48", "_VGFX_QuadFX@84", "_VGFX_TriangleStrip@12",
       "_VGFX_TriangleStripG@8", "_VGFX_TriangleStripT@8", "_VGFX_QuadStrip@12",
-      "_VGFX_QuadStripT@8", "_QZ_Rnd@4"};
+      "_VGFX_QuadStripT@8", "_VGFX_StateChanges@0", "_QZ_Rnd@4"};
   for (const char* decorated : names) {
     std::string plain(decorated + 1);
     plain.resize(plain.find('@'));
