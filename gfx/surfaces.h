@@ -21,6 +21,15 @@ struct SurfaceBlocks {
   ImageType* type;
 };
 
+// renderTo names a store drawing goes to: the video surface, the FX buffer or
+// the texture.
+inline bool IsDrawable(int32_t renderTo) {
+  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE;
+}
+
+// renderTo names a platform surface: the video surface or the texture.
+inline bool OnPlatform(int32_t renderTo) { return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_TEXTURE; }
+
 // The record of a bank of a surface type that holds at least the record;
 // null for anything else, so that no field is read beyond a bank.
 inline void* SurfaceRecord(int32_t bank, int32_t bankType) {
