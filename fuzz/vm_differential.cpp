@@ -1,6 +1,7 @@
-// VM_Execute decoded against VM_Execute plain: two instances get the same
-// random code, variables and stack, one of them never decodes, and after
-// every call the results, states, counts, variables and stacks must agree.
+// VM_Execute decoded against VM_Execute plain: two instances share one store
+// of random code and get the same variables and stack, one of them never
+// decodes, and after every call the results, states, counts, variables and
+// stacks must agree.
 // Between calls both get the same rewrites of code words (through
 // VM_PokeProgramMemory and through the record's code pointer), variables and
 // stack, so that decoded entries of an earlier call would be caught out.
@@ -135,9 +136,16 @@ class Pair {
   Pair(int32_t codeWords, int32_t stackCapacity, int32_t intCount, int32_t floatCount)
       : codeWords_(codeWords), stackCapacity_(stackCapacity), intCount_(intCount), floatCount_(floatCount) {
     for (VmInstance*& vm : vm_) vm = VM_AllocProgram(codeWords, stackCapacity, intCount, floatCount);
-    if (vm_[1]) qz::vm::ProgramOf(vm_[1]).plainOnly = true;
+    if (!Ok()) return;
+    qz::vm::ProgramOf(vm_[1]).plainOnly = true;
+    // One code store for both: where code positions are machine addresses, a
+    // position a program keeps in a variable and computes with would otherwise
+    // differ between the two, and so would every branch taken on it.
+    ownCode_ = vm_[1]->code;
+    vm_[1]->code = vm_[0]->code;
   }
   ~Pair() {
+    if (ownCode_) vm_[1]->code = ownCode_;
     for (VmInstance* vm : vm_) VM_DeleteProgram(vm);
   }
   bool Ok() const { return vm_[0] && vm_[1]; }
@@ -172,14 +180,12 @@ class Pair {
     for (int32_t i = 0; i <= stackCapacity_; ++i) {
       const StackEntry& x = a.stackEntries[i];
       const StackEntry& y = b.stackEntries[i];
-      if (x.kind != y.kind) __builtin_trap();
-      const bool address = x.kind == ENTRY_ADDRESS;
-      if ((address ? VM_CodeOffset(&a, x.value) : x.value) != (address ? VM_CodeOffset(&b, y.value) : y.value))
-        __builtin_trap();
+      if (x.kind != y.kind || x.value != y.value) __builtin_trap();
     }
   }
 
   VmInstance* vm_[2];
+  int32_t* ownCode_ = nullptr;
   int32_t codeWords_, stackCapacity_, intCount_, floatCount_;
 };
 
