@@ -33,7 +33,8 @@ void SetCurrentSurface(int32_t bank);
 inline const CurrentSurfaceState* CurrentTarget() {
   const CurrentSurfaceState& c = CurrentSurface;
   const memory::BankEntry* row = memory::BankRow(c.currentSurface);
-  return row && row->data == c.record && SurfaceRecord(c.currentSurface, row->type) ? &c : nullptr;
+  return row && row->data == c.record && row->type == c.bankType && row->size >= RecordSize(c.bankType) ? &c
+                                                                                                         : nullptr;
 }
 
 // The blocks of the current surface found by CurrentTarget.

@@ -17,12 +17,6 @@ void Forget(RasterBuffer& held, Setter setter) {
 
 }  // namespace
 
-RasterBuffer BankBuffer(int32_t bank, void* pixels, int32_t pitch, int32_t format, int32_t width, int32_t height) {
-  const int64_t bytes = int64_t(pitch) * height;
-  const StoreRef store{bank, pixels, bytes > INT32_MAX ? INT32_MAX : int32_t(bytes), nullptr, pixels};
-  return {pixels, pitch, format, width, height, store};
-}
-
 StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b) {
   if (b.bankType == QZ_BANK_SCREEN) {
     auto* screen = static_cast<const ScreenRecord*>(b.record);
@@ -41,11 +35,6 @@ StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b) {
   }
 }
 
-RasterBuffer LockedBuffer(int32_t bank, const SurfaceBlocks& b) {
-  const LockBuffer& l = *b.lock;
-  return {l.pixels, l.pitch, l.format, b.size->width, b.size->height, StoreOf(bank, b)};
-}
-
 void ForgetStore(const void* id) {
   if (!id) return;
   if (Held.dst.store.id == id) Forget(Held.dst, Raster.SetBuffer);
@@ -53,13 +42,8 @@ void ForgetStore(const void* id) {
   if (Held.blend.store.id == id) Forget(Held.blend, Raster.SetSrcBlendBuffer);
 }
 
-void CheckDestination() {
-  if (Held.dst.pixels && !Held.dst.store.Alive()) Forget(Held.dst, Raster.SetBuffer);
-}
-
-void CheckBlend() {
-  if (Held.blend.pixels && !Held.blend.store.Alive()) Forget(Held.blend, Raster.SetSrcBlendBuffer);
-}
+void ForgetDestination() { Forget(Held.dst, Raster.SetBuffer); }
+void ForgetBlend() { Forget(Held.blend, Raster.SetSrcBlendBuffer); }
 
 void ForgetHeldRaster() {
   Held = {};

@@ -39,8 +39,15 @@ struct RasterBuffer {
   int32_t width = 0;
   int32_t height = 0;
   StoreRef store;
+  int32_t owner = 0;  // the surface whose lock gave these pixels, 0 for other buffers
 
   bool SameAs(const RasterBuffer& b) const { return pixels == b.pixels && pitch == b.pitch && format == b.format; }
+  // The same pixels of the same store at the same size: nothing to record anew.
+  bool SameAll(const RasterBuffer& b) const {
+    return SameAs(b) && width == b.width && height == b.height && owner == b.owner && store.bank == b.store.bank &&
+           store.data == b.store.data && store.minSize == b.store.minSize && store.surfaceField == b.store.surfaceField &&
+           store.id == b.store.id;
+  }
 };
 
 // A platform store: the surface a record word names, while the bank holds the record.
@@ -49,14 +56,22 @@ inline StoreRef SurfaceStore(int32_t bank, const void* record, int32_t recordSiz
 }
 
 // A bank store: an FX buffer of rows of pitch bytes, or a scratch bank.
-RasterBuffer BankBuffer(int32_t bank, void* pixels, int32_t pitch, int32_t format, int32_t width, int32_t height);
+inline RasterBuffer BankBuffer(int32_t bank, void* pixels, int32_t pitch, int32_t format, int32_t width,
+                               int32_t height) {
+  const int64_t bytes = int64_t(pitch) * height;
+  const StoreRef store{bank, pixels, bytes > INT32_MAX ? INT32_MAX : int32_t(bytes), nullptr, pixels};
+  return {pixels, pitch, format, width, height, store};
+}
 
 // The store of the pixels a surface's renderTo names: its platform surface,
 // or an image's FX buffer. An empty store (never alive) when there is none.
 StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b);
 
 // A surface's locked pixels with their store; the lock must be held.
-RasterBuffer LockedBuffer(int32_t bank, const SurfaceBlocks& b);
+inline RasterBuffer LockedBuffer(int32_t bank, const SurfaceBlocks& b) {
+  const LockBuffer& l = *b.lock;
+  return {l.pixels, l.pitch, l.format, b.size->width, b.size->height, StoreOf(bank, b), bank};
+}
 
 struct HeldRaster {
   RasterBuffer dst, src, blend;
@@ -72,17 +87,17 @@ extern HeldRaster Held;
 // counts its state changes, and no one else made one since.
 inline bool InForce() { return Raster.StateChanges && Raster.StateChanges() == Held.stamp; }
 
+inline bool SameViewport(const Viewport& a, const Viewport& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Hands over the clip, cut to the destination held. inForce says whether the
 // held state could be trusted when the hand-over began.
 inline void HandClip(const Viewport& wanted, bool inForce) {
   Held.wanted = wanted;
   const RasterBuffer& d = Held.dst;
   const Viewport cut = d.pixels ? CutToSize(wanted, {d.width, d.height, 0}) : wanted;
-  const Viewport& h = Held.clip;
-  if (inForce && Held.clipHanded && cut.left == h.left && cut.top == h.top && cut.right == h.right &&
-      cut.bottom == h.bottom) {
-    return;
-  }
+  if (inForce && Held.clipHanded && SameViewport(cut, Held.clip)) return;
   RasterCall(Raster.SetBufferViewPort, cut.left, cut.top, cut.right, cut.bottom);
   Held.clip = cut;
   Held.clipHanded = true;
@@ -93,11 +108,21 @@ inline void HandClip(const Viewport& wanted) { HandClip(wanted, InForce()); }
 // Hands over one buffer unless the raster library holds it already.
 template <class Setter>
 void HandBuffer(RasterBuffer& held, const RasterBuffer& b, Setter setter, bool inForce) {
+  if (inForce && held.SameAll(b)) return;
   const bool same = inForce && held.SameAs(b);
   held = b;
   if (same) return;
   RasterCall(setter, b.pixels, b.pitch, b.format);
   ++Held.stamp;
+}
+
+// The locked pixels of surface bank, of the size given, are the destination
+// in force with the clip asked for: the call per drawing operation, which
+// needs nothing handed over when it holds.
+inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip) {
+  const RasterBuffer& d = Held.dst;
+  return d.owner == bank && d.pixels == lock.pixels && d.pitch == lock.pitch && d.format == lock.format &&
+         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && InForce();
 }
 
 // The destination and the clip that goes with it.
@@ -118,8 +143,14 @@ void ForgetStore(const void* id);
 // Forgets the destination (or the blend buffer) when its store was released,
 // moved or resized since it was handed over, for calls that draw on what the
 // raster library holds without handing anything over.
-void CheckDestination();
-void CheckBlend();
+void ForgetDestination();
+void ForgetBlend();
+inline void CheckDestination() {
+  if (Held.dst.pixels && !Held.dst.store.Alive()) ForgetDestination();
+}
+inline void CheckBlend() {
+  if (Held.blend.pixels && !Held.blend.store.Alive()) ForgetBlend();
+}
 
 // Clears the record, for a raster library just loaded or unloaded.
 void ForgetHeldRaster();

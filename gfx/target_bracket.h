@@ -57,7 +57,7 @@ class TargetBracket {
     if (lock.locked != 1) return;
     surface_ = c.currentSurface;
     clip_ = clip;
-    HandDestination(LockedBuffer(surface_, blocks_), clip_);
+    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_)) HandDestination(LockedBuffer(surface_, blocks_), clip_);
   }
 
   int32_t surface_ = 0;
