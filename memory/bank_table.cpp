@@ -2,13 +2,14 @@
 // slot allocator that hands their numbers out.
 #include "memory/bank_table.h"
 
+#include "memory/held_bank.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace qz::memory {
 
 BankTableState BankTable{};
-unsigned char UpperCaseTable[256];
 
 namespace {
 
@@ -59,6 +60,7 @@ T RowField(int32_t bank, T BankEntry::*field) {
 }
 
 void Release(int32_t bank, BankEntry* row) {
+  if (row->held) ForgetHeldBank(bank);
   QZ_FreeMem(row->data);
   LinkList_FreeItem(BankTable.allocator, bank);
   *row = BankEntry{};
@@ -81,13 +83,10 @@ void OpenBankTable(int32_t slots) {
 }
 
 void CloseBankTable() {
+  ReleaseHeldBanks();
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};
-}
-
-void BuildUpperCaseTable() {
-  for (int i = 0; i < 256; ++i) UpperCaseTable[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
 }
 
 void SyncSlot(int32_t bank) {
@@ -96,8 +95,9 @@ void SyncSlot(int32_t bank) {
   if (row->data) {
     LinkList_AddItem(BankTable.allocator, bank);
   } else {
+    if (row->held) ForgetHeldBank(bank);
     LinkList_FreeItem(BankTable.allocator, bank);
-    *row = BankEntry{};
+    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false};
   }
 }
 
@@ -120,7 +120,7 @@ QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
   // Storage that cannot be had leaves the row without data: the number is
   // returned but names no bank, and the next growth frees the slot.
   BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0,
-                          QZ_AllocMem(size), size};
+                          QZ_AllocMem(size), size, false};
   return bank;
 }
 
