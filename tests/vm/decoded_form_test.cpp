@@ -1,6 +1,6 @@
 // The decoded form: code run again within a call runs decoded, and a host
 // that rewrites code or repoints the stores between calls is obeyed. A call
-// runs its first 64 instructions plain, so the loops here run longer.
+// runs its first 32 counted opcodes plain, so the loops here run longer.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -5,6 +5,9 @@
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/memory_cap.h"
+#include "tools/qzrun/uncounted_loops.h"
+#include "tools/qzrun/watchdog.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_vm.h"
@@ -14,7 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <optional>
+#include <cstdlib>
+#include <memory>
 
 namespace qz::qzrun {
 namespace {
@@ -177,10 +181,44 @@ private:
   int32_t mostPushed_ = 0;
 };
 
+// The mnemonic of the instruction at offset, or "word N".
+std::string Mnemonic(VmInstance* vm, int32_t offset) {
+  const Instruction* in = FindOpcode(VM_PeekProgramMemory(vm, offset));
+  return in ? std::string(in->mnemonic) : "word " + std::to_string(offset);
+}
+
 std::string Where(const Program& program, const std::string& name, int32_t offset) {
-  if (offset >= 0 && static_cast<size_t>(offset) < program.lines.size() && program.lines[static_cast<size_t>(offset)])
-    return name + ":" + std::to_string(program.lines[static_cast<size_t>(offset)]);
-  return name + ": word " + std::to_string(offset);
+  if (offset < 0 || static_cast<size_t>(offset) >= program.lines.size()) return name + ": word " + std::to_string(offset);
+  const int line = program.lines[static_cast<size_t>(offset)];
+  return line ? name + ":" + std::to_string(line) : name + ": at the END after the last line";
+}
+
+// "after 60 s (--timeout 60)", and how far a run of frames got.
+std::string TimedOut(const RunOptions& options, const RunStats& stats) {
+  const std::string seconds = std::to_string(options.timeout);
+  std::string text = "after " + seconds + " s (--timeout " + seconds + ")";
+  if (options.frames > 0) {
+    if (stats.frames == 0) text += "; no frame ended (a frame ends at each WAIT)";
+    else text += "; " + std::to_string(stats.frames) + " of " + std::to_string(options.frames) + " frames ended";
+  }
+  return text;
+}
+
+// The watchdog's report on a VM_Execute call from offset that never came
+// back: it runs a loop of uncounted opcodes, named when there is one.
+std::string Stuck(const Program& program, const std::string& name, int32_t from, const std::string& timedOut) {
+  const std::vector<UncountedLoop> loops = FindUncountedLoops(program);
+  const auto line = [&](int32_t at) { return std::to_string(program.lines[static_cast<size_t>(at)]); };
+  if (loops.size() == 1)
+    return Where(program, name, loops[0].last) + ": stopped at JUMP_ZERO_FAST " + timedOut + ": the loop from line " +
+           line(loops[0].first) + " is made of uncounted opcodes, which use none of the budget, so the interpreter "
+           "never came back";
+  std::string text = Where(program, name, from) + ": stopped " + timedOut + " inside the interpreter, which never came "
+                     "back from this line";
+  for (size_t k = 0; k < loops.size(); ++k)
+    text += (k ? ", " : "; it runs one of the loops of uncounted opcodes at lines ") + line(loops[k].first) + "-" +
+            line(loops[k].last);
+  return text;
 }
 
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
@@ -209,76 +247,161 @@ private:
 
 }  // namespace
 
-int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
-        std::FILE* out, std::FILE* err, RunStats& stats) {
-  const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
+struct Session::Parts {
+  Parts(const Program& program, int32_t capacity) : stack(program, capacity) {}
   BankLifetime banks;
-  const StackWatch stack(program, options.stackCapacity);
-  VmInstance* vm = VM_AllocProgram(size(program.code), stack.Room(), size(program.ints), size(program.floats));
-  if (!vm) {
-    std::fprintf(err, "%s: not enough memory for the program\n", name.c_str());
-    return 1;
-  }
-  for (int32_t k = 0; k < size(program.code); ++k) VM_PokeProgramMemory(vm, k, program.code[k]);
-  for (int32_t k = 0; k < size(program.ints); ++k) VM_PokeIntVariable(vm, k, program.ints[k]);
-  for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm, k, program.floats[k]);
+  const StackWatch stack;
+  // Made once the program is loaded, in this order, and taken apart in reverse.
+  std::unique_ptr<MemoryCap> memory;
+  std::unique_ptr<Watchdog> watchdog;
+  std::unique_ptr<InputState> input;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Machine> machine;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<Progress> progress;
+};
 
-  const Clock::time_point start = Clock::now();
-  int32_t offset = 0;
-  std::string error;
+Session::Session(const Program& program, std::string name, const std::string& folder, const RunOptions& options,
+                 std::FILE* out, std::FILE* err, RunStats& stats)
+    : program_(program), name_(std::move(name)), options_(options), out_(out), err_(err), stats_(stats),
+      parts_(std::make_unique<Parts>(program, options.stackCapacity)) {
+  const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
+  vm_ = VM_AllocProgram(size(program.code), parts_->stack.Room(), size(program.ints), size(program.floats));
+  if (!vm_) {
+    std::fprintf(err, "%s: not enough memory for the program\n", name_.c_str());
+    status_ = 1;
+    return;
+  }
+  for (int32_t k = 0; k < size(program.code); ++k) VM_PokeProgramMemory(vm_, k, program.code[k]);
+  for (int32_t k = 0; k < size(program.ints); ++k) VM_PokeIntVariable(vm_, k, program.ints[k]);
+  for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm_, k, program.floats[k]);
+
+  start_ = Clock::now();
+  Parts& p = *parts_;
+  p.memory = std::make_unique<MemoryCap>(options.maxMemory);
+  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] {
+    std::fflush(out_);
+    std::fprintf(err_, "%s\n", Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
+    std::_Exit(1);
+  });
   try {
-    InputState input(options.input);
-    Display display(options.png, options.window, banks.rasterLoaded, input);
-    Machine machine(vm, program.texts, folder, display, input, out);
-    Host host(machine);
-    Progress progress(err, options.frames, options.window);
-    bool running = input.BeginFrame(0);
-    while (running) {
-      int32_t budget = stack.Budget(vm, options.budget);
-      if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
-      const int32_t from = offset;
+    p.input = std::make_unique<InputState>(options.input);
+    p.display = std::make_unique<Display>(options.png, options.window, p.banks.rasterLoaded, *p.input);
+    p.machine = std::make_unique<Machine>(vm_, program.texts, folder, *p.display, *p.input, out);
+    p.host = std::make_unique<Host>(*p.machine);
+    p.progress = std::make_unique<Progress>(err, options.frames, options.window);
+    running_ = p.input->BeginFrame(0);
+  } catch (const HostError& e) {
+    thrown_ = true;
+    error_ = e.message;
+  }
+}
+
+Session::~Session() {
+  if (status_ < 0) Finish();
+}
+
+void Session::Stop(std::string error) {
+  running_ = false;
+  error_ = std::move(error);
+}
+
+bool Session::Frame() {
+  if (!running_) return false;
+  Parts& p = *parts_;
+  try {
+    for (;;) {
+      int32_t budget = p.stack.Budget(vm_, options_.budget);
+      if (options_.maxSteps > 0)
+        budget = static_cast<int32_t>(std::min<int64_t>(budget, options_.maxSteps - stats_.counted));
+      from_ = offset_;
       // Two clock reads a call cost a few per cent of a game's frame: only on request.
-      const Clock::time_point executing = options.timeExecute ? Clock::now() : Clock::time_point();
-      const int64_t result = VM_Execute(vm, offset, budget);
-      if (options.timeExecute) stats.executeSeconds += Since(executing);
-      offset = static_cast<int32_t>(static_cast<uint32_t>(result));
-      stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
-      if (stack.Overflowed(vm)) {
-        offset = stack.Culprit(vm, from);
-        error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
-        break;
+      const Clock::time_point executing = options_.timeExecute ? Clock::now() : Clock::time_point();
+      p.watchdog->Entering();
+      const int64_t result = VM_Execute(vm_, offset_, budget);
+      p.watchdog->Left();
+      if (options_.timeExecute) stats_.executeSeconds += Since(executing);
+      offset_ = static_cast<int32_t>(static_cast<uint32_t>(result));
+      stats_.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+      if (p.watchdog->Expired()) {
+        Stop("stopped at " + Mnemonic(vm_, offset_) + " " + TimedOut(options_, stats_));
+        return false;
       }
-      if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
-        if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
-          const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm, offset));
-          error = "stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset)) + " after " +
-                  std::to_string(stats.counted) + " counted opcodes (--max-steps)";
-          break;
+      if (p.stack.Overflowed(vm_)) {
+        offset_ = p.stack.Culprit(vm_, from_);
+        Stop("value stack full (--stack " + std::to_string(options_.stackCapacity) + ")");
+        return false;
+      }
+      if (VM_GetLastExecutionState(vm_) == STATE_BUDGET_SPENT) {
+        if (options_.maxSteps > 0 && stats_.counted >= options_.maxSteps) {
+          Stop("stopped at " + Mnemonic(vm_, offset_) + " after " + std::to_string(stats_.counted) +
+               " counted opcodes (--max-steps)");
+          return false;
         }
         continue;
       }
-      ++stats.handBacks;
+      ++stats_.handBacks;
       int32_t next = 0;
-      const Flow flow = host.Carry(offset, next);
-      if (flow == Flow::EndProgram) break;
-      offset = next;
+      const Flow flow = p.host->Carry(offset_, next);
+      if (p.memory->Exceeded()) {
+        Stop("out of memory (--max-memory " + std::to_string(options_.maxMemory) + ")");
+        return false;
+      }
+      if (flow == Flow::EndProgram) {
+        running_ = false;
+        return false;
+      }
+      offset_ = next;
       if (flow == Flow::EndFrame) {
-        machine.FrameEnded();
-        ++stats.frames;
-        progress.Frame(stats.frames);
-        running = display.EndFrame(stats.frames) && stats.frames != options.frames && input.BeginFrame(stats.frames);
+        p.machine->FrameEnded();
+        ++stats_.frames;
+        p.progress->Frame(stats_.frames);
+        running_ = p.display->EndFrame(stats_.frames) && stats_.frames != options_.frames &&
+                   p.input->BeginFrame(stats_.frames);
+        return running_;
       }
     }
-    display.Finish();
   } catch (const HostError& e) {
-    error = e.message;
+    thrown_ = true;
+    Stop(e.message);
+    return false;
   }
-  stats.seconds = Since(start);
-  VM_DeleteProgram(vm);
-  std::fflush(out);
-  if (error.empty()) return 0;
-  std::fprintf(err, "%s: %s\n", Where(program, name, offset).c_str(), error.c_str());
-  return 1;
+}
+
+int Session::Finish() {
+  if (status_ >= 0) return status_;
+  running_ = false;
+  Parts& p = *parts_;
+  try {
+    if (!thrown_) {
+      // What the program wrote must reach its files before the run counts as clean.
+      if (error_.empty()) p.machine->CloseChannels();
+      if (error_.empty() && !options_.png.empty() && !p.display->Screen())
+        throw HostError{"the program made no screen (SCREEN), so --png has no frame to write"};
+      p.display->Finish();
+    }
+  } catch (const HostError& e) {
+    error_ = e.message;
+  }
+  p.progress.reset();
+  p.host.reset();
+  p.machine.reset();
+  p.display.reset();
+  p.input.reset();
+  stats_.seconds = Since(start_);
+  VM_DeleteProgram(vm_);
+  std::fflush(out_);
+  if (error_.empty()) return status_ = 0;
+  std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
+  return status_ = 1;
+}
+
+int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
+        std::FILE* out, std::FILE* err, RunStats& stats) {
+  Session session(program, name, folder, options, out, err, stats);
+  while (session.Frame()) {
+  }
+  return session.Finish();
 }
 
 }  // namespace qz::qzrun
