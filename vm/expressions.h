@@ -33,13 +33,12 @@ QZ_VM_INLINE bool AllInt(const int32_t* w) {
 // twice a single's precision and more), so that case computes in single.
 template <class IntOp, class FloatOp>
 QZ_VM_INLINE Evaluation Arithmetic(const Stores& s, const int32_t* w, IntOp intOp, FloatOp floatOp) {
-  const int32_t tag = CommonTag(w);
-  if (tag == TAG_INT) {
+  if (AllInt(w)) {
     if (!s.IntInRange(w[1]) || !s.IntInRange(w[3]) || !s.IntInRange(w[5])) return kRefused;
     s.ints[w[1]] = intOp(s.ints[w[3]], s.ints[w[5]]);
     return kOneStore;
   }
-  if (tag == TAG_FLOAT) {
+  if (CommonTag(w) == TAG_FLOAT) {
     if (!s.FloatInRange(w[1]) || !s.FloatInRange(w[3]) || !s.FloatInRange(w[5])) return kRefused;
     s.floats[w[1]] = floatOp(s.floats[w[3]], s.floats[w[5]]);
     return kOneStore;
