@@ -37,6 +37,10 @@
 // earlier calls touched (a list threaded through the entries, as long as what
 // they touched).
 //
+// The loop, callee and return heads and the held float (see NextII,
+// CALL_TARGET, ReturnValuesI and HELD_FLOAT) are only predictions: each is
+// compared with what it stands for where it is used.
+//
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
 #include <cstring>
