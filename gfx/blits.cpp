@@ -117,7 +117,7 @@ class ImageSource {
 
 int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
   if (s.Empty()) return 1;
-  QzSurface* target = GfxSurface(b.target->currentSurface);
+  QzSurface* target = GfxSurface(BlocksOf(*b.target));
   const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
   QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
   if (!target || !source) return 1;
