@@ -36,7 +36,7 @@ QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, i
     ReleaseObject(display);
     return hr == QZ_OK ? QZ_ERR_OUT_OF_MEMORY : hr;
   }
-  record->size = {width, height, BytesPerPixel(formatCode) * 8};
+  record->size = {width, height, qz::pixel::BytesPerPixel(formatCode) * 8};
   record->viewport = {0, 0, width, height};
   record->lock = {0, nullptr, 0, formatCode};
   record->type = {QZ_IMAGE_VIDEO, QZ_IMAGE_VIDEO};

@@ -92,7 +92,7 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
   // rectangles see the source as it was before the copy.
   std::vector<uint8_t> snapshot;
   if (&s == &d && Overlap(sr, dr)) {
-    int64_t row = int64_t(sr.right - sr.left) * BytesPerPixel(s.format);
+    int64_t row = int64_t(sr.right - sr.left) * pixel::BytesPerPixel(s.format);
     try {
       snapshot.resize(size_t(row * (sr.bottom - sr.top)));
     } catch (const std::bad_alloc&) {
@@ -100,15 +100,15 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
     }
     for (int32_t y = sr.top; y < sr.bottom; ++y) {
       std::memcpy(&snapshot[size_t((y - sr.top) * row)],
-                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * BytesPerPixel(s.format),
+                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * pixel::BytesPerPixel(s.format),
                   size_t(row));
     }
     src = {snapshot.data(), int32_t(row), s.format};
     sr = {0, 0, sr.right - sr.left, sr.bottom - sr.top};
   }
   const uint32_t* key = keyed ? &s.key : nullptr;
-  WithFormat(s.format, [&](auto sf) {
-    WithFormat(d.format, [&](auto df) { Copy<decltype(sf), decltype(df)>(src, sr, d, dr, key); });
+  pixel::WithFormat(s.format, [&](auto sf) {
+    pixel::WithFormat(d.format, [&](auto df) { Copy<decltype(sf), decltype(df)>(src, sr, d, dr, key); });
   });
   return QZ_OK;
 }
@@ -133,7 +133,7 @@ int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzR
   if (!ResolveRect(dst, d, &dr)) return QZ_ERR_INVALID_RECT;
   if (flags & QZ_BLT_COLORFILL) {
     if (d.locked) return QZ_ERR_SURFACE_BUSY;
-    WithFormat(d.format, [&](auto f) { Fill<decltype(f)>(d, dr, fillColour); });
+    pixel::WithFormat(d.format, [&](auto f) { Fill<decltype(f)>(d, dr, fillColour); });
     return QZ_OK;
   }
   SoftwareSurface* s;
