@@ -120,9 +120,19 @@ void HandBuffer(RasterBuffer& held, const RasterBuffer& b, Setter setter, bool i
 // in force with the clip asked for: the call per drawing operation, which
 // needs nothing handed over when it holds.
 inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip) {
+  // Pitch and format apart: a lock made just now wrote them one by one, and
+  // a wide load of both would wait for those stores.
   const RasterBuffer& d = Held.dst;
-  return d.owner == bank && d.pixels == lock.pixels && d.pitch == lock.pitch && d.format == lock.format &&
+  return d.owner == bank && d.pitch == lock.pitch && d.pixels == lock.pixels && d.format == lock.format &&
          d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && InForce();
+}
+
+// The same for a source in a bank store (an FX buffer), per blit.
+inline bool SourceInForce(int32_t bank, const void* pixels, int32_t pitch, int32_t format, int32_t width,
+                          int32_t height) {
+  const RasterBuffer& s = Held.src;
+  return s.pixels == pixels && s.store.bank == bank && !s.store.surfaceField && s.pitch == pitch &&
+         s.format == format && s.width == width && s.height == height && InForce();
 }
 
 // The destination and the clip that goes with it.
