@@ -35,10 +35,8 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  const uint32_t pixel = F::Pack(rgb);
-  uint8_t* row = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
-  for (int32_t y = r.top; y < r.bottom; ++y, row += d.pitch)
-    pixel::FillRun<F>(row, r.right - r.left, pixel);
+  uint8_t* first = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
+  pixel::FillRows<F>(first, d.pitch, r.right - r.left, r.bottom - r.top, F::Pack(rgb));
 }
 
 // Rows of one format and width go through the raster library's row kernels;
@@ -49,8 +47,7 @@ void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sP
   if (key) {
     pixel::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
-    const size_t bytes = size_t(w) * F::bytes;
-    pixel::CopyRows(d, dPitch, s, sPitch, bytes, h, pixel::StreamsSource(int64_t(bytes), h));
+    pixel::CopyRows(d, dPitch, s, sPitch, size_t(w) * F::bytes, h);
   }
 }
 
