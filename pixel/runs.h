@@ -310,6 +310,29 @@ template <class P, int W>
 }
 
 #if QZ_PIXEL_X86
+// Keyed rows of 3-byte pixels, 21 (63 bytes) a step: a pixel is keyed when
+// its three bytes all equal the key's, and its bytes are then left out of
+// the masked store.
+[[gnu::target(QZ_PIXEL_AVX512)]] inline void KeyedRowsMasked3(uint8_t* d, int64_t dPitch,
+                                                              const uint8_t* s, int64_t sPitch,
+                                                              int64_t w, int64_t h, uint32_t key) {
+  constexpr int64_t kLanes = 21;
+  constexpr uint64_t kFirstBytes = 0x1249249249249249;  // bit 3k: byte 0 of pixel k
+  uint8_t keyBytes[64];
+  for (int i = 0; i < 64; ++i) keyBytes[i] = uint8_t(key >> (8 * (i % 3)));
+  const __m512i keys = _mm512_loadu_si512(keyBytes);
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    for (int64_t i = 0; i < w; i += kLanes) {
+      const int64_t n = w - i < kLanes ? w - i : kLanes;
+      const __mmask64 part = (uint64_t(1) << (3 * n)) - 1;
+      const __m512i v = _mm512_maskz_loadu_epi8(part, s + 3 * i);
+      const uint64_t same = _mm512_cmpeq_epi8_mask(v, keys);
+      const uint64_t keyed = (same & same >> 1 & same >> 2 & kFirstBytes) * 7;
+      _mm512_mask_storeu_epi8(d + 3 * i, part & ~keyed, v);
+    }
+  }
+}
+
 // Keyed rows with AVX-512's masked stores: the pixels not keyed are stored,
 // the others left alone, so the destination is never read (reading it costs
 // a cache miss per row of a sprite dropped anywhere on a frame). A row's
@@ -318,6 +341,10 @@ template <class P>
 [[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
                                                      int64_t sPitch, int64_t w, int64_t h,
                                                      uint32_t key) {
+  if constexpr (P::bytes == 3) {
+    KeyedRowsMasked3(d, dPitch, s, sPitch, w, h, key);
+    return;
+  }
   constexpr int64_t kLanes = 64 / P::bytes;
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
     for (int64_t i = 0; i < w; i += kLanes) {
@@ -342,8 +369,9 @@ template <class P>
 }
 #endif
 
-// Keyed copies of 16-bit and 32-bit formats, two vectors of Bytes a step.
-// d and s must not overlap.
+// Keyed copies, two vectors of Bytes a step for 16-bit and 32-bit formats
+// (pixel by pixel for 24-bit ones but on the AVX-512 path). d and s must not
+// overlap.
 template <class P>
 struct KeyedRowsKernel {
   template <int Bytes>
@@ -355,6 +383,16 @@ struct KeyedRowsKernel {
       return;
     }
 #endif
+    if constexpr (P::bytes == 3) {
+      for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
+    } else {
+      Vectors<Bytes>(d, dPitch, s, sPitch, w, h, key);
+    }
+  }
+
+  template <int Bytes>
+  [[gnu::always_inline]] static void Vectors(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                             int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
     using V = typename KeyedVector<P, Bytes>::V;
     const KeyedVector<P, Bytes> pick(key);
     const size_t n = size_t(w) * P::bytes;
@@ -380,11 +418,7 @@ struct KeyedRowsKernel {
 template <class P>
 void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
-  if constexpr (P::bytes == 2 || P::bytes == 4) {
-    RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
-    return;
-  }
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
+  RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
 }
 
 }  // namespace qz::pixel
