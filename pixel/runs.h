@@ -310,26 +310,33 @@ template <class P, int W>
 }
 
 #if QZ_PIXEL_X86
-// Keyed rows of 3-byte pixels, 21 (63 bytes) a step: a pixel is keyed when
-// its three bytes all equal the key's, and its bytes are then left out of
-// the masked store.
+// Up to 21 pixels of 3 bytes (the bytes of part) keyed with keys, the key's
+// bytes repeated: a pixel is keyed when its three bytes all equal the key's,
+// and its bytes are then left out of the masked store.
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedStep3(uint8_t* d,
+                                                                             const uint8_t* s,
+                                                                             __mmask64 part,
+                                                                             __m512i keys) {
+  constexpr uint64_t kFirstBytes = 0x1249249249249249;  // bit 3k: byte 0 of pixel k
+  const __m512i v = _mm512_maskz_loadu_epi8(part, s);
+  const uint64_t same = _mm512_cmpeq_epi8_mask(v, keys);
+  const uint64_t keyed = (same & same >> 1 & same >> 2 & kFirstBytes) * 7;
+  _mm512_mask_storeu_epi8(d, part & ~keyed, v);
+}
+
+// Keyed rows of 3-byte pixels, 21 (63 bytes) a step.
 [[gnu::target(QZ_PIXEL_AVX512)]] inline void KeyedRowsMasked3(uint8_t* d, int64_t dPitch,
                                                               const uint8_t* s, int64_t sPitch,
                                                               int64_t w, int64_t h, uint32_t key) {
   constexpr int64_t kLanes = 21;
-  constexpr uint64_t kFirstBytes = 0x1249249249249249;  // bit 3k: byte 0 of pixel k
   uint8_t keyBytes[64];
   for (int i = 0; i < 64; ++i) keyBytes[i] = uint8_t(key >> (8 * (i % 3)));
   const __m512i keys = _mm512_loadu_si512(keyBytes);
+  const int64_t whole = w / kLanes * 3 * kLanes, rest = 3 * (w % kLanes);
+  const __mmask64 full = (uint64_t(1) << (3 * kLanes)) - 1, last = (uint64_t(1) << rest) - 1;
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    for (int64_t i = 0; i < w; i += kLanes) {
-      const int64_t n = w - i < kLanes ? w - i : kLanes;
-      const __mmask64 part = (uint64_t(1) << (3 * n)) - 1;
-      const __m512i v = _mm512_maskz_loadu_epi8(part, s + 3 * i);
-      const uint64_t same = _mm512_cmpeq_epi8_mask(v, keys);
-      const uint64_t keyed = (same & same >> 1 & same >> 2 & kFirstBytes) * 7;
-      _mm512_mask_storeu_epi8(d + 3 * i, part & ~keyed, v);
-    }
+    for (int64_t i = 0; i < whole; i += 3 * kLanes) KeyedStep3(d + i, s + i, full, keys);
+    if (rest) KeyedStep3(d + whole, s + whole, last, keys);
   }
 }
 
