@@ -95,15 +95,19 @@ class LockedPixels {
 // beyond a store.
 class ImageSource {
  public:
-  ImageSource(int32_t bank, const ImageRecord& image) {
+  // synced: Synced() of the call, as its target bracket asked it.
+  ImageSource(int32_t bank, const ImageRecord& image, bool synced) {
     if (FxBufferUsable(image)) {
       const FXImage& fx = image.fx;
-      HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height));
+      const int32_t w = image.size.width, h = image.size.height;
+      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
+        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
+      }
       ready_ = true;
     } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
       if (locked_) {
-        HandSource(locked_.Buffer());
+        HandSource(locked_.Buffer(), synced);
         ready_ = true;
       }
     }
@@ -117,7 +121,7 @@ class ImageSource {
 
 int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
   if (s.Empty()) return 1;
-  QzSurface* target = GfxSurface(b.target->currentSurface);
+  QzSurface* target = GfxSurface(BlocksOf(*b.target));
   const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
   QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
   if (!target || !source) return 1;
@@ -141,7 +145,7 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   if (s.Empty()) return 1;
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
-  ImageSource source(b.bank, *b.image);
+  ImageSource source(b.bank, *b.image, target.IsSynced());
   if (!source) return 1;
   const int32_t mask = b.image->maskColour;
   if (whole) {
@@ -153,8 +157,10 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   return 1;
 }
 
-// S placed at (x, y), clipped, drawn by the path the pair of renderTo values names.
-int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
+// S placed at (x, y), clipped, drawn by the path the pair of renderTo values
+// names. Inlined into each blit, so that the rectangles stay in registers
+// instead of being stored whole and read back in halves.
+[[gnu::always_inline]] inline int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
   Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
