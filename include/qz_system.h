@@ -112,8 +112,10 @@ QZ_API int32_t QZ_GetHinstance(int32_t hwnd);
 
 /* ---- Window: placement and title (system/) ---- */
 
-/* The record of the host's window, in a bank the host makes and fills (its
-   type is not examined). A bank shorter than the record counts as no window. */
+/* The record of the host's window, in a bank the host makes and fills (a
+   plain bank or one of the host's own types). A bank shorter than the record,
+   or one the library lays out itself (a string, screen, image, map or level),
+   counts as no window. */
 typedef struct WindowRecord {
   uint8_t host0[8];
   int32_t hwnd;                  /* the window's handle; set by the host */
@@ -171,8 +173,10 @@ QZ_API int32_t QZ_ShapeHWND(int32_t hwnd, int32_t x, int32_t y, int32_t width, i
 
 /* ---- Input: mouse and function keys (system/) ---- */
 
-/* The record of the host's mouse, in a bank the host makes and fills (its type
-   is not examined). A bank shorter than the record counts as no mouse. */
+/* The record of the host's mouse, in a bank the host makes and fills (a plain
+   bank or one of the host's own types). A bank shorter than the record, or one
+   the library lays out itself (a string, screen, image, map or level), counts
+   as no mouse. */
 typedef struct MouseRecord {
   uint8_t host0[4];
   int32_t width;                 /* x stays within 0 to width - 1; set by the host */
