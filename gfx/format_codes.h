@@ -5,16 +5,17 @@
 
 #include <cstdint>
 
+#include "pixel/channel_masks.h"
+#include "pixel/pixel_format.h"
 #include "qz_platform.h"
 #include "qz_vgfx.h"
-#include "pixel/pixel_format.h"
 
 namespace qz::gfx {
 
 // Bytes per pixel of a format code in an FX buffer: a code the raster library
 // does not draw takes 1.
 inline int32_t FxBytesPerPixel(int32_t format) {
-  const int32_t bytes = vgfx::BytesPerPixel(format);
+  const int32_t bytes = pixel::BytesPerPixel(format);
   return bytes != 0 ? bytes : 1;
 }
 
@@ -26,20 +27,11 @@ inline int32_t FxPitch(int32_t width, int32_t format) {
   return pitch > INT32_MAX ? -1 : int32_t(pitch);
 }
 
-// The code of a platform pixel format.
+// The code of a locked surface's pixel format. The surface may be a host's
+// own, reporting other masks for pixels we draw alike, so the match is lenient.
 inline int32_t FormatCodeOf(const QzPixelFormat& format) {
-  switch (format.rgbBitCount) {
-    case 16:
-      return format.greenMask == 0x7E0   ? VGFX_FORMAT_RGB565
-             : format.greenMask == 0x3E0 ? VGFX_FORMAT_RGB555
-                                         : 0;
-    case 24:
-      return VGFX_FORMAT_RGB888;
-    case 32:
-      return VGFX_FORMAT_XRGB8888;
-    default:
-      return 0;
-  }
+  return pixel::CodeOfMasks({format.rgbBitCount, format.redMask, format.greenMask, format.blueMask},
+                            pixel::MaskMatch::kLenient);
 }
 
 }  // namespace qz::gfx

@@ -40,7 +40,7 @@ int32_t LockSurface(const SurfaceBlocks& b) {
     if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
     // Pixels narrower than the format code says would let drawing run past
     // each row (a screen whose depth and format disagree): not lockable.
-    if (int32_t(locked.format.rgbBitCount / 8) < vgfx::BytesPerPixel(b.lock->format)) {
+    if (int32_t(locked.format.rgbBitCount / 8) < pixel::BytesPerPixel(b.lock->format)) {
       surface->vtbl->Unlock(surface);
       return 0;
     }

@@ -2,6 +2,8 @@
 // slot allocator that hands their numbers out.
 #include "memory/bank_table.h"
 
+#include "memory/held_bank.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -59,6 +61,7 @@ T RowField(int32_t bank, T BankEntry::*field) {
 }
 
 void Release(int32_t bank, BankEntry* row) {
+  if (row->held) ForgetHeldBank(bank);
   QZ_FreeMem(row->data);
   LinkList_FreeItem(BankTable.allocator, bank);
   *row = BankEntry{};
@@ -81,6 +84,7 @@ void OpenBankTable(int32_t slots) {
 }
 
 void CloseBankTable() {
+  ReleaseHeldBanks();
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};
@@ -96,8 +100,9 @@ void SyncSlot(int32_t bank) {
   if (row->data) {
     LinkList_AddItem(BankTable.allocator, bank);
   } else {
+    if (row->held) ForgetHeldBank(bank);
     LinkList_FreeItem(BankTable.allocator, bank);
-    *row = BankEntry{};
+    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false};
   }
 }
 
@@ -120,7 +125,7 @@ QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
   // Storage that cannot be had leaves the row without data: the number is
   // returned but names no bank, and the next growth frees the slot.
   BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0,
-                          QZ_AllocMem(size), size};
+                          QZ_AllocMem(size), size, false};
   return bank;
 }
 

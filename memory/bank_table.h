@@ -16,6 +16,7 @@ struct BankEntry {
   int32_t refCount;
   void* data;
   int32_t size;  // bytes requested for the bank
+  bool held;     // the library's own bank, kept by a HeldBank (memory/held_bank.h)
 };
 
 struct BankTableState {
@@ -45,13 +46,15 @@ inline BankEntry* BankRow(int32_t bank) {
 // Makes a table of slots (fewer than 1 count as 1) with slot 0 taken,
 // releasing a table left by an earlier start-up; no table when it cannot be had.
 void OpenBankTable(int32_t slots);
-// Releases the table and its allocator, not the storage of the banks in it.
+// Releases the table and its allocator, and the library's own banks; the
+// storage of the host's banks is the host's to release.
 void CloseBankTable();
 // Fills UpperCaseTable.
 void BuildUpperCaseTable();
 
 // Makes the allocator agree with slot n's row after its storage moved in or
-// out: taken when it holds storage, free (and the row cleared) when not.
+// out: taken when it holds storage, free when not (the row cleared but for
+// its reference count, which belongs to the number).
 void SyncSlot(int32_t bank);
 
 }  // namespace qz::memory

@@ -1,6 +1,6 @@
 // Inks: how a new colour combines with the pixel under it (mode bits 4-15).
-#ifndef QZ_VGFX_INK_H
-#define QZ_VGFX_INK_H
+#ifndef QZ_PIXEL_INK_H
+#define QZ_PIXEL_INK_H
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "qz_vgfx.h"
 
-namespace qz::vgfx {
+namespace qz::pixel {
 
 // Inks and effects are numbered in bits 4-15 of a mode word.
 inline int32_t ModeNumber(int32_t mode) { return (mode >> 4) & 0xFFF; }
@@ -87,6 +87,6 @@ inline uint32_t ApplyInk(Ink ink, uint32_t d, uint32_t s, uint32_t sp) {
   return out;
 }
 
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 #endif

@@ -1,7 +1,7 @@
 // Pixel formats by code: how a pixel is stored and how it converts to and from
 // a 0xRRGGBB colour, plus the dispatch from a run-time code to a template.
-#ifndef QZ_VGFX_PIXEL_FORMAT_H
-#define QZ_VGFX_PIXEL_FORMAT_H
+#ifndef QZ_PIXEL_PIXEL_FORMAT_H
+#define QZ_PIXEL_PIXEL_FORMAT_H
 
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "qz_vgfx.h"
 
-namespace qz::vgfx {
+namespace qz::pixel {
 
 // Reads and writes go through memcpy so that host buffers need no alignment.
 template <class Word>
@@ -81,23 +81,24 @@ struct Xrgb8888 {
 };
 
 // The format types, each with its codes: the one list from which dispatch by
-// code and bytes per pixel are derived.
-#define QZ_VGFX_FORMAT_TYPES(X) X(Rgb565) X(Rgb555) X(Rgb888) X(Xrgb8888)
+// code, bytes per pixel and channel masks are derived. A new format takes a
+// code in qz_vgfx.h, a trait above and its name here.
+#define QZ_PIXEL_FORMAT_TYPES(X) X(Rgb565) X(Rgb555) X(Rgb888) X(Xrgb8888)
 
 enum FormatType : int8_t {
   kNoFormat,
-#define QZ_VGFX_FORMAT_TYPE(P) k##P,
-  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_TYPE)
-#undef QZ_VGFX_FORMAT_TYPE
+#define QZ_PIXEL_FORMAT_TYPE(P) k##P,
+  QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_TYPE)
+#undef QZ_PIXEL_FORMAT_TYPE
 };
 
 // One past the highest code.
 inline constexpr int32_t kFormatCodeEnd = [] {
   int32_t end = 0;
-#define QZ_VGFX_FORMAT_END(P) \
+#define QZ_PIXEL_FORMAT_END(P) \
   for (int32_t code : P::codes) end = code >= end ? code + 1 : end;
-  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_END)
-#undef QZ_VGFX_FORMAT_END
+  QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_END)
+#undef QZ_PIXEL_FORMAT_END
   return end;
 }();
 
@@ -109,10 +110,10 @@ struct CodeEntry {
 // Type and bytes per pixel by code; kNoFormat and 0 where no format is.
 inline constexpr auto kFormatByCode = [] {
   std::array<CodeEntry, kFormatCodeEnd> table{};
-#define QZ_VGFX_FORMAT_ENTRY(P) \
+#define QZ_PIXEL_FORMAT_ENTRY(P) \
   for (int32_t code : P::codes) table[size_t(code)] = {k##P, int8_t(P::bytes)};
-  QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_ENTRY)
-#undef QZ_VGFX_FORMAT_ENTRY
+  QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_ENTRY)
+#undef QZ_PIXEL_FORMAT_ENTRY
   return table;
 }();
 
@@ -127,13 +128,29 @@ inline int BytesPerPixel(int32_t code) { return FormatEntry(code).bytes; }
 template <class Fn>
 bool WithFormat(int32_t code, Fn&& fn) {
   switch (FormatEntry(code).type) {
-#define QZ_VGFX_FORMAT_CASE(P) \
+#define QZ_PIXEL_FORMAT_CASE(P) \
   case k##P: fn(P{}); return true;
-    QZ_VGFX_FORMAT_TYPES(QZ_VGFX_FORMAT_CASE)
-#undef QZ_VGFX_FORMAT_CASE
+    QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_CASE)
+#undef QZ_PIXEL_FORMAT_CASE
     case kNoFormat: break;
   }
   return false;
+}
+
+// Calls fn(Format{}) for every format, in the order of the list.
+template <class Fn>
+void ForEachFormat(Fn&& fn) {
+#define QZ_PIXEL_FORMAT_EACH(P) fn(P{});
+  QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_EACH)
+#undef QZ_PIXEL_FORMAT_EACH
+}
+
+// The stored form of a 0xRRGGBB colour in the format of code; 0 for a code we
+// do not draw.
+inline uint32_t PackColour(int32_t code, uint32_t colour) {
+  uint32_t packed = 0;
+  WithFormat(code, [&](auto f) { packed = decltype(f)::Pack(colour); });
+  return packed;
 }
 
 // Calls fn(Source{}, Destination{}) for the formats of a copy.
@@ -146,6 +163,6 @@ bool WithFormats(int32_t srcCode, int32_t dstCode, Fn&& fn) {
   return known;
 }
 
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 #endif

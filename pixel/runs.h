@@ -1,7 +1,7 @@
 // Row kernels: runs of pixels filled, combined with an ink, or copied past a
 // colour key. Every figure and blit ends in one of these loops.
-#ifndef QZ_VGFX_RUNS_H
-#define QZ_VGFX_RUNS_H
+#ifndef QZ_PIXEL_RUNS_H
+#define QZ_PIXEL_RUNS_H
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "pixel/ink.h"
 #include "pixel/pixel_format.h"
 
-namespace qz::vgfx {
+namespace qz::pixel {
 
 // Writes n copies of the stored pixel v from p on. Wide formats go through
 // wmemset (wchar_t is 32 bits here), which the C library vectorises.
@@ -205,6 +205,6 @@ inline void CopyRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitc
   RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h, stream);
 }
 
-}  // namespace qz::vgfx
+}  // namespace qz::pixel
 
 #endif

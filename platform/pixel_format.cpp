@@ -1,6 +1,8 @@
-// The software display's pixel formats: codes to channel masks and back,
-// derived from the raster library's format traits.
+// The software display's pixel formats: which codes it offers, and their
+// pixel format records, whose masks come from the pixel core.
 #include "platform/pixel_format.h"
+
+#include "pixel/channel_masks.h"
 
 namespace qz::platform {
 
@@ -10,30 +12,21 @@ bool IsDisplayFormat(int32_t code) {
   return offered;
 }
 
-// Each channel's mask is where the format stores that channel at full.
 QzPixelFormat PixelFormatOf(Format format) {
-  QzPixelFormat pf{};
-  if (!IsDisplayFormat(format)) return pf;
-  WithFormat(format, [&](auto f) {
-    using F = decltype(f);
-    pf = {QZ_PF_RGB, 0, uint32_t(F::bytes * 8), F::Pack(0xFF0000), F::Pack(0x00FF00),
-          F::Pack(0x0000FF), 0};
-  });
-  return pf;
+  if (!IsDisplayFormat(format)) return QzPixelFormat{};
+  const pixel::ChannelMasks m = pixel::MasksOf(format);
+  return {QZ_PF_RGB, 0, m.bits, m.red, m.green, m.blue, 0};
 }
 
+// A surface made here stores exactly the format asked for, so the masks must
+// be the format's own.
 bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out) {
   if (pf.flags != QZ_PF_RGB || pf.alphaMask != 0) return false;
-  for (int32_t code = 0; code < vgfx::kFormatCodeEnd; ++code) {
-    if (!IsDisplayFormat(code)) continue;
-    const QzPixelFormat l = PixelFormatOf(code);
-    if (pf.rgbBitCount == l.rgbBitCount && pf.redMask == l.redMask &&
-        pf.greenMask == l.greenMask && pf.blueMask == l.blueMask) {
-      *out = code;
-      return true;
-    }
-  }
-  return false;
+  const int32_t code = pixel::CodeOfMasks({pf.rgbBitCount, pf.redMask, pf.greenMask, pf.blueMask},
+                                          pixel::MaskMatch::kExact);
+  if (code == 0) return false;
+  *out = code;
+  return true;
 }
 
 }  // namespace qz::platform

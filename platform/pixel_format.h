@@ -1,31 +1,27 @@
-// Pixel formats of the software display: the raster library's format codes,
-// their pixel format records, and a dispatcher that runs a template per format.
+// Pixel formats of the software display: which of the pixel core's formats it
+// offers, and their pixel format records.
 #ifndef QZ_PLATFORM_PIXEL_FORMAT_H
 #define QZ_PLATFORM_PIXEL_FORMAT_H
 
-#include "qz_platform.h"
 #include "pixel/pixel_format.h"
+#include "qz_platform.h"
 
 namespace qz::platform {
 
-// A raster library format code (VGFX_FORMAT_*) that the display offers: the
-// first code of each of the raster library's format types.
+// A format code (VGFX_FORMAT_*) that the display offers: the first code of
+// each of the pixel core's formats.
 using Format = int32_t;
 
-// Pixels are stored and converted by the raster library's own format traits
-// (pack, unpack, load, store, bytes, keyMask), so that fills and keys made
-// here agree with what the raster library draws and reads, pixel for pixel.
-template <class Fn>
-void WithFormat(Format format, Fn&& fn) {
-  vgfx::WithFormat(format, fn);
-}
-
-inline int BytesPerPixel(Format format) { return vgfx::BytesPerPixel(format); }
+// Pixels are stored and converted by the pixel core's format traits, so that
+// fills and keys made here agree with what the raster library draws and
+// reads, pixel for pixel.
+using pixel::BytesPerPixel;
+using pixel::WithFormat;
 
 // Whether the display offers the format of a code (code 5 is only ever given by a host).
 bool IsDisplayFormat(int32_t code);
 
-// The format described by a pixel format record, if the display supports it.
+// The format a pixel format record names exactly, if the display offers it.
 bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out);
 QzPixelFormat PixelFormatOf(Format format);
 

@@ -42,7 +42,7 @@ int32_t SurfaceSetColorKey(QzSurface* self, uint32_t flags, uint32_t low, uint32
   SoftwareSurface* s = LiveSurfaces::Find(self);
   if (!s) return QZ_ERR_INVALID_OBJECT;
   if (flags != QZ_CKEY_SRCBLT) return QZ_ERR_UNSUPPORTED;
-  WithFormat(s->format, [&](auto f) { s->key = decltype(f)::Pack(low); });
+  s->key = pixel::PackColour(s->format, low);
   s->hasKey = true;
   return QZ_OK;
 }

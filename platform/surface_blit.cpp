@@ -38,7 +38,7 @@ void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
   const uint32_t pixel = F::Pack(rgb);
   uint8_t* row = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
   for (int32_t y = r.top; y < r.bottom; ++y, row += d.pitch)
-    vgfx::FillRun<F>(row, r.right - r.left, pixel);
+    pixel::FillRun<F>(row, r.right - r.left, pixel);
 }
 
 // Rows of one format and width go through the raster library's row kernels;
@@ -47,10 +47,10 @@ template <class F>
 void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w,
                         int64_t h, const uint32_t* key) {
   if (key) {
-    vgfx::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
+    pixel::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
     const size_t bytes = size_t(w) * F::bytes;
-    vgfx::CopyRows(d, dPitch, s, sPitch, bytes, h, vgfx::StreamsSource(int64_t(bytes), h));
+    pixel::CopyRows(d, dPitch, s, sPitch, bytes, h, pixel::StreamsSource(int64_t(bytes), h));
   }
 }
 

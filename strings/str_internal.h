@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "memory/bank_table.h"
+#include "memory/held_bank.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "strings/string_bank.h"
@@ -197,13 +198,15 @@ int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32
 // 0-based index of the first member of set in text at or after from, or -1.
 int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet& set);
 
+// The type 1 string a holder keeps, made with firstCapacity when it holds
+// none (or holds a bank that is no longer a string); -1 when it cannot be made.
+int32_t HeldStr(memory::HeldBank& held, int32_t firstCapacity);
+
 // A library scratch bank of type 0, made on first use with size bytes and
-// remade when the bank it names is no longer the one that was made.
+// made again after the bank table let go of it.
 struct ScratchBank {
-  int32_t bank = 0;
-  void* storage = nullptr;
-  int32_t size = 0;
-  // Returns the storage, making the bank when needed; null on failure.
+  memory::HeldBank held;
+  // Returns the storage, making the bank when none is held; null on failure.
   void* Get(int32_t firstSize);
   // Resizes (keeping the contents) and returns the new storage, or null.
   void* Resize(int32_t newSize);

@@ -85,19 +85,13 @@ ByteSet::ByteSet(int32_t setBank) {
 }
 
 void* ScratchBank::Get(int32_t firstSize) {
-  if (bank > 0 && storage && VM_BankPtr(bank) == storage && VM_BankSize(bank) == size) return storage;
-  bank = VM_Alloc(firstSize);
-  storage = VM_BankPtr(bank);
-  size = VM_BankSize(bank);
-  if (!storage) bank = 0;
-  return storage;
+  if (!held.Number()) held.Hold(VM_Alloc(firstSize));
+  return held.Storage();
 }
 
 void* ScratchBank::Resize(int32_t newSize) {
-  VM_Resize(bank, newSize);
-  storage = VM_BankPtr(bank);
-  size = VM_BankSize(bank);
-  return size == newSize ? storage : nullptr;
+  VM_Resize(held.Number(), newSize);
+  return held.Size() == newSize ? held.Storage() : nullptr;
 }
 
 // ---- Internal interface of string_bank.h ----
@@ -126,12 +120,14 @@ char* StrReserve(int32_t bank, int32_t n) {
 
 int32_t StrSetLength(int32_t bank, int32_t length) { return StrFinish(StrGet(bank), length); }
 
+int32_t HeldStr(HeldBank& held, int32_t firstCapacity) {
+  if (!StrGet(held.Number()).chars) held.Hold(VM_NewQZStr(firstCapacity));
+  return StrGet(held.Number()).chars ? held.Number() : -1;
+}
+
 int32_t ScratchStr(int32_t firstCapacity) {
-  static int32_t scratch = 0;
-  if (scratch > 0 && VM_BankType(scratch) == BANK_STRING && StrGet(scratch).chars) return scratch;
-  scratch = VM_NewQZStr(firstCapacity);
-  if (!StrGet(scratch).chars) scratch = -1;
-  return scratch;
+  static HeldBank scratch;
+  return HeldStr(scratch, firstCapacity);
 }
 
 }  // namespace qz::strings

@@ -35,8 +35,9 @@ char* StrReserve(int32_t bank, int32_t n);
 // returns the length set (0 when not a string, and nothing is written).
 int32_t StrSetLength(int32_t bank, int32_t length);
 
-// The shared scratch string, made with the given capacity on first use and kept
-// for the life of the library; -1 when it cannot be made.
+// The shared scratch string, made with the given capacity on first use and
+// made again once the bank table has let go of it (all banks freed, a
+// restart); -1 when it cannot be made.
 int32_t ScratchStr(int32_t firstCapacity);
 
 }  // namespace qz::strings

@@ -8,20 +8,15 @@ namespace qz::strings {
 namespace {
 
 // The set of space and tab that file names are trimmed by: a scratch string
-// made on first use and remade when the bank it names is no longer it.
+// made on first use and made again once the bank table has let go of it.
 int32_t TrimSetStr() {
-  static int32_t bank = 0;
-  static void* storage = nullptr;
-  if (bank <= 0 || VM_BankType(bank) != BANK_STRING || VM_BankPtr(bank) != storage) {
-    bank = VM_NewQZStr(16);
-    storage = VM_BankPtr(bank);
-  }
-  const StrRef s = StrGet(bank);
+  static HeldBank trimSet;
+  const StrRef s = StrGet(HeldStr(trimSet, 16));
   if (!s.chars) return 0;
   s.chars[0] = ' ';
   s.chars[1] = '\t';
   StrFinish(s, 2);
-  return bank;
+  return trimSet.Number();
 }
 
 // -1, 0 or 1 as a orders before, equal to or after b (unsigned bytes; a

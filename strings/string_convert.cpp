@@ -131,16 +131,17 @@ QZ_API int32_t VM_StrStringF(int32_t destination, float value) {
 }
 
 QZ_API int32_t VM_StrDigitsL(int32_t destination, int32_t value, int32_t digits) {
-  StrRef d = StrGet(destination);
-  if (!d.chars) return 0;
-  if (digits < 1) return StrFinish(d, 0);
+  if (!StrGet(destination).chars) return 0;
+  if (digits < 1) return StrFinish(StrGet(destination), 0);
   digits = std::min(digits, 128);
   const int32_t scratch = ScratchStr(kScratchDigitsCapacity);
   // The text goes through the shared scratch string; it is read out before
-  // the destination (which may be that string) is rewritten.
+  // the destination (which may be that string) is rewritten, and the
+  // destination is looked up only after that write, which can move it.
   char text[16];
   const int32_t k = VM_StrStringL(scratch, value);
   CopyBytes(text, StrGet(scratch).chars, k);
+  StrRef d = StrGet(destination);
   d = StrGrow(destination, d, d.capacity < digits, digits, digits);
   if (!d.chars) return VM_StrLen(destination);
   std::memset(d.chars, '0', static_cast<size_t>(digits));

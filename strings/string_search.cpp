@@ -79,8 +79,8 @@ int32_t FindAllMatches(const SourceText& s, const StrRef& p, int32_t start, bool
     const int32_t m = FindPattern(s.chars, s.length, p.chars, p.length, from, fold);
     if (m < 0) break;
     // Room for this entry and the closing one.
-    if (count + 2 > replaceMatches.size / 4) {
-      list = static_cast<int32_t*>(replaceMatches.Resize(replaceMatches.size * 2));
+    if (count + 2 > replaceMatches.held.Size() / 4) {
+      list = static_cast<int32_t*>(replaceMatches.Resize(replaceMatches.held.Size() * 2));
       if (!list) return -1;
     }
     list[count++] = m;
@@ -201,7 +201,7 @@ QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacemen
   const StrRef d = StrRoomFor(destination, n);
   if (!d.chars) return VM_StrLen(destination);
   const int32_t patternLength = p.length;
-  const auto* matches = static_cast<const int32_t*>(replaceMatches.storage);
+  const auto* matches = static_cast<const int32_t*>(replaceMatches.held.Storage());
   char* out = d.chars;
   int32_t cursor = 0;
   for (int32_t k = 0; k < count; ++k) {

@@ -46,8 +46,8 @@ class Splitter {
  private:
   // Records the mark at position and stores the segment before it.
   bool Close(int32_t position) {
-    if (marks_ == delimiterList.size / 4) {
-      list_ = static_cast<int32_t*>(delimiterList.Resize(delimiterList.size * 2 + 40));
+    if (marks_ == delimiterList.held.Size() / 4) {
+      list_ = static_cast<int32_t*>(delimiterList.Resize(delimiterList.held.Size() * 2 + 40));
       if (!list_) return false;
     }
     list_[marks_++] = position;
@@ -56,8 +56,8 @@ class Splitter {
     while (first < end && IsBlank(s_.chars[first])) ++first;
     while (end > first && IsBlank(s_.chars[end - 1])) --end;
     if (end == first) return true;
-    if (int64_t{count_} + 1 >= fragmentTable.size / int32_t{sizeof(SplitFragment)}) {
-      table_ = static_cast<SplitFragment*>(fragmentTable.Resize(fragmentTable.size * 2));
+    if (int64_t{count_} + 1 >= fragmentTable.held.Size() / int32_t{sizeof(SplitFragment)}) {
+      table_ = static_cast<SplitFragment*>(fragmentTable.Resize(fragmentTable.held.Size() * 2));
       if (!table_) return false;
     }
     table_[count_++] = {first, end - first};
@@ -70,10 +70,13 @@ class Splitter {
   int32_t marks_ = 0, count_ = 0, prev_ = 0;
 };
 
-// The characters of fragment index of the last split, within the source as it is now.
+// The characters of fragment index of the last split, within the source as it
+// is now. Once the table is gone (all banks freed, a restart) every index
+// lies outside the last split.
 StrChars Fragment(int32_t index) {
-  if (index < 0 || index >= fragmentCount) return {nullptr, 0};
-  const auto& f = static_cast<const SplitFragment*>(fragmentTable.storage)[index];
+  const int32_t tableEntries = fragmentTable.held.Size() / int32_t{sizeof(SplitFragment)};
+  if (index < 0 || index >= std::min(fragmentCount, tableEntries)) return {nullptr, 0};
+  const auto& f = static_cast<const SplitFragment*>(fragmentTable.held.Storage())[index];
   const StrRef s = StrGet(splitSource);
   if (f.offset >= s.length) return {nullptr, 0};
   return {s.chars + f.offset, std::min(f.length, s.length - f.offset)};

@@ -4,11 +4,12 @@
 #include <memory>
 #include <new>
 
+#include "pixel/runs.h"
 #include "qz_vgfx.h"
 #include "vgfx/combine.h"
-#include "pixel/runs.h"
 #include "vgfx/raster_state.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

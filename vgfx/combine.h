@@ -16,12 +16,12 @@
 namespace qz::vgfx {
 
 enum Effect : int32_t {
-  kCopy = NumberOf(VGFX_FX_COPY),
-  kAlpha = NumberOf(VGFX_FX_ALPHA),
-  kAddFx = NumberOf(VGFX_FX_ADD),
-  kSubtractFx = NumberOf(VGFX_FX_SUBTRACT),
-  kTint = NumberOf(VGFX_FX_TINT),
-  kAlphaMap = NumberOf(VGFX_FX_ALPHA_MAP)
+  kCopy = pixel::NumberOf(VGFX_FX_COPY),
+  kAlpha = pixel::NumberOf(VGFX_FX_ALPHA),
+  kAddFx = pixel::NumberOf(VGFX_FX_ADD),
+  kSubtractFx = pixel::NumberOf(VGFX_FX_SUBTRACT),
+  kTint = pixel::NumberOf(VGFX_FX_TINT),
+  kAlphaMap = pixel::NumberOf(VGFX_FX_ALPHA_MAP)
 };
 
 // amount is 0 .. 255; tint a colour.
@@ -31,27 +31,27 @@ struct EffectValues {
 
 // a * (255 - amount) / 255 + b * amount / 255 per channel, rounded down.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t amount) {
-  return PerChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
+  return pixel::PerChannel(a, b, [amount](uint32_t x, uint32_t y) { return (x * (255 - amount) + y * amount) / 255; });
 }
 inline uint32_t Scaled(uint32_t c, uint32_t amount) {
-  return PerChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
+  return pixel::PerChannel(c, 0, [amount](uint32_t x, uint32_t) { return x * amount / 255; });
 }
 
 template <Effect E>
 inline uint32_t ApplyEffect(EffectValues v, uint32_t d, uint32_t s) {
   if constexpr (E == kAlpha) return Mix(d, s, v.amount);
-  else if constexpr (E == kAddFx) return AddSaturate(d, Scaled(s, v.amount));
-  else if constexpr (E == kSubtractFx) return SubtractSaturate(d, Scaled(s, v.amount));
+  else if constexpr (E == kAddFx) return pixel::AddSaturate(d, Scaled(s, v.amount));
+  else if constexpr (E == kSubtractFx) return pixel::SubtractSaturate(d, Scaled(s, v.amount));
   else if constexpr (E == kTint) return Mix(s, v.tint, v.amount);
   else return s;
 }
 
 template <class Fn>
-void WithInkCombine(Ink ink, Fn&& fn) {
-  WithInk(ink, [&](auto i) {
+void WithInkCombine(pixel::Ink ink, Fn&& fn) {
+  pixel::WithInk(ink, [&](auto i) {
     fn([](auto pd, uint32_t d, uint32_t s, int64_t, int64_t) {
       using PD = decltype(pd);
-      return ApplyInk<PD, decltype(i)::value>(d, s, PD::Pack(s));
+      return pixel::ApplyInk<PD, decltype(i)::value>(d, s, PD::Pack(s));
     });
   });
 }
@@ -61,13 +61,13 @@ void WithInkCombine(Ink ink, Fn&& fn) {
 // blend buffer at the source position as the amount.
 template <class Fn>
 void WithEffectCombine(int32_t mode, EffectValues v, Fn&& fn) {
-  const int32_t number = ModeNumber(mode);
+  const int32_t number = pixel::ModeNumber(mode);
   if (number == kAlphaMap && g_raster.blend.Usable()) {
-    WithFormat(g_raster.blend.format, [&](auto pb) {
+    pixel::WithFormat(g_raster.blend.format, [&](auto pb) {
       using PB = decltype(pb);
       fn([](auto pd, uint32_t d, uint32_t s, int64_t x, int64_t y) {
         using PD = decltype(pd);
-        const uint32_t amount = Channel(PB::Unpack(PB::Load(g_raster.blend.At(x, y))), 8);
+        const uint32_t amount = pixel::Channel(PB::Unpack(PB::Load(g_raster.blend.At(x, y))), 8);
         return PD::Pack(Mix(PD::Unpack(d), s, amount));
       });
     });

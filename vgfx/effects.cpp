@@ -7,6 +7,7 @@
 #include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

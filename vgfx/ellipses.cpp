@@ -5,6 +5,7 @@
 #include "qz_vgfx.h"
 #include "vgfx/spans.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

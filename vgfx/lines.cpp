@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "qz_vgfx.h"
 #include "pixel/ink.h"
-#include "vgfx/raster_state.h"
 #include "pixel/runs.h"
+#include "qz_vgfx.h"
+#include "vgfx/raster_state.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "vgfx/combine.h"
 #include "vgfx/spans.h"
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 namespace {

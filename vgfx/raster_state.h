@@ -15,10 +15,10 @@ struct Buffer {
   int32_t pitch = 0;
   int32_t format = 0;
 
-  bool Usable() const { return pixels != nullptr && BytesPerPixel(format) != 0; }
+  bool Usable() const { return pixels != nullptr && pixel::BytesPerPixel(format) != 0; }
   uint8_t* Row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
   uint8_t* At(int64_t x, int64_t y) const {
-    return Row(y) + static_cast<ptrdiff_t>(x) * BytesPerPixel(format);
+    return Row(y) + static_cast<ptrdiff_t>(x) * pixel::BytesPerPixel(format);
   }
 };
 

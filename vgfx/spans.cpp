@@ -59,6 +59,7 @@ void RecordSpan(int64_t y, int64_t x0, int64_t x1) {
 
 }  // namespace qz::vgfx
 
+using namespace qz::pixel;
 using namespace qz::vgfx;
 
 extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colour,

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vgfx/raster_state.h"
 #include "pixel/runs.h"
+#include "vgfx/raster_state.h"
 
 namespace qz::vgfx {
 
@@ -29,14 +29,14 @@ void RecordSpan(int64_t y, int64_t x0, int64_t x1);
 template <class P>
 class SpanWriter {
  public:
-  SpanWriter(const Buffer& b, uint32_t colour, Ink ink, bool record)
+  SpanWriter(const Buffer& b, uint32_t colour, pixel::Ink ink, bool record)
       : b_(b), colour_(colour), packed_(P::Pack(colour)), ink_(ink), record_(record) {}
 
   // x0 <= x < x1 of row y; whether a pixel was drawn.
   bool operator()(int64_t y, int64_t x0, int64_t x1) {
     if (!ClipSpan(y, x0, x1)) return false;
     if (record_) RecordSpan(y, x0, x1);
-    InkRun<P>(b_.At(x0, y), x1 - x0, colour_, packed_, ink_);
+    pixel::InkRun<P>(b_.At(x0, y), x1 - x0, colour_, packed_, ink_);
     drawn_ = true;
     return true;
   }
@@ -47,10 +47,10 @@ class SpanWriter {
     r = ClipToView(r);
     if (r.Empty()) return;
     const int64_t w = r.right - r.left;
-    if (ink_ == kReplace && w * P::bytes == b_.pitch) {
+    if (ink_ == pixel::kReplace && w * P::bytes == b_.pitch) {
       if (record_)
         for (int64_t y = r.top; y < r.bottom; ++y) RecordSpan(y, r.left, r.right);
-      FillRun<P>(b_.At(r.left, r.top), w * (r.bottom - r.top), packed_);
+      pixel::FillRun<P>(b_.At(r.left, r.top), w * (r.bottom - r.top), packed_);
       drawn_ = true;
       return;
     }
@@ -62,19 +62,19 @@ class SpanWriter {
  private:
   const Buffer& b_;
   uint32_t colour_, packed_;
-  Ink ink_;
+  pixel::Ink ink_;
   bool record_, drawn_ = false;
 };
 
 // Runs fn(writer) with the SpanWriter of the destination's format, chosen
 // once per figure; returns whether a pixel was drawn.
 template <class Fn>
-bool WithSpans(uint32_t colour, Ink ink, bool record, Fn&& fn) {
+bool WithSpans(uint32_t colour, pixel::Ink ink, bool record, Fn&& fn) {
   if (record) BeginShape();
   const Buffer& b = g_raster.dst;
   if (!b.Usable()) return false;
   bool drawn = false;
-  WithFormat(b.format, [&](auto fmt) {
+  pixel::WithFormat(b.format, [&](auto fmt) {
     SpanWriter<decltype(fmt)> writer(b, colour, ink, record);
     fn(writer);
     drawn = writer.Drawn();

@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "pixel/pixel_format.h"
+
 namespace qz::bench {
 
-// Format codes of the raster library benchmarked: 1 (5-6-5) and 4 (32-bit).
-inline int BytesOf(int format) { return format == 1 ? 2 : 4; }
+// Format codes of the raster library benchmarked: 1 (5-6-5) and 4 (32-bit),
+// stored by the pixel core's traits.
+inline int BytesOf(int format) { return pixel::BytesPerPixel(format); }
 inline const char* FormatName(int format) { return format == 1 ? "565" : "8888"; }
-
-inline uint32_t Pack(int format, uint32_t c) {
-  if (format != 1) return c & 0xFFFFFF;
-  return ((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F);
-}
+inline uint32_t Pack(int format, uint32_t c) { return pixel::PackColour(format, c); }
 
 constexpr uint32_t kKey = 0xFF00FF;
 

@@ -154,6 +154,19 @@ TEST_F(BankTest, SwapWithAnEmptySlotMovesTheBankThere) {
   EXPECT_EQ(Bytes(bank), (ByteList{1, 2, 3, 4}));
 }
 
+TEST_F(BankTest, SwapsThroughAnEmptySlotLeaveTheCountWithTheNumber) {
+  const int32_t bank = Counting(4);
+  for (int i = 0; i < 3; ++i) VM_IncBankRef(bank);
+  const int32_t slot = 60;
+  VM_SwapBankPtrs(bank, slot);
+  VM_SwapBankPtrs(bank, slot);
+  EXPECT_TRUE(AllocatorMirrorsRows());
+  EXPECT_EQ(VM_BankRef(bank), 3);
+  VM_Free(bank);  // one of the three holders lets go: the bank stays
+  EXPECT_EQ(Bytes(bank), (ByteList{1, 2, 3, 4}));
+  EXPECT_EQ(VM_BankRef(bank), 2);
+}
+
 TEST_F(BankTest, SwapRefusesSlotZeroAndNumbersOutsideTheTable) {
   const int32_t bank = Counting(4);
   for (int32_t other : {0, -1, VM_MMCacheSize()}) {

@@ -37,6 +37,9 @@ TEST(Assembler, EncodesEveryOperandShape) {
       {"cmp_lt i0, f1, i2", {OP_CMP_LT, I, 0, F, 1, I, 2, END}},
       {"top: NEXT i0 i1 top", {OP_NEXT, I, 0, I, 1, 0, END}},
       {"GOTO ahead\nahead: RETURN", {OP_GOTO, 2, OP_RETURN, END}},
+      // JUMP_NOT_NEGATIVE's b, which is not read, may be left out: a fills its place.
+      {"top: JUMP_NOT_NEGATIVE f2 i1 top", {OP_JUMP_NOT_NEGATIVE, F, 2, I, 1, 0, END}},
+      {"top: JUMP_NOT_NEGATIVE f2 top", {OP_JUMP_NOT_NEGATIVE, F, 2, F, 2, 0, END}},
       {"CALL 1 i4 x2 sub\nsub: RETURN_VALUES f0",
        {OP_CALL, 2, 1, I, 4, X, 2, 8, OP_RETURN_VALUES, F, 0, END}},
       {"CALL 0 sub\nsub: RETURN", {OP_CALL, 0, 0, 4, OP_RETURN, END}},
@@ -76,9 +79,9 @@ TEST(Assembler, PlacesLiteralOperandsInVariablesOfTheirOwn) {
 }
 
 TEST(Assembler, AliasesNameVariablesEverywhere) {
-  Program p = Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN name score\n"
+  Program p = Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN score name\n"
                  ".varlist keep score\n");
-  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qz::qzrun::HOST_STR_LEN, X, 1, I, 3, END, 1, I, 3}));
+  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qz::qzrun::HOST_STR_LEN, I, 3, X, 1, END, 1, I, 3}));
   EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 0, 7}));
   EXPECT_EQ(p.texts.size(), 2u);
 }

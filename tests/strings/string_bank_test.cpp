@@ -1,4 +1,9 @@
 // String banks: layouts, capacity growth, memory transfers, assignment.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
 #include "tests/strings/str_fixture.h"
 #include "strings/string_bank.h"
 
@@ -234,29 +239,152 @@ TEST(StringBankInternal, ScratchStrIsMadeOnceAndKept) {
 
 namespace {
 
-// Every user of a library scratch bank, run once more after its first use:
-// the scratch banks are made once and kept, growing in place.
-TEST(StringBankInternal, ScratchBanksAreKeptAcrossCalls) {
-  std::string many;
-  for (int i = 0; i < 2000; ++i) many += "7,";
-  const int32_t source = Str(many);
-  const int32_t comma = Str(",");
-  const int32_t seven = Str("7");
-  const int32_t out = Str("");
-  const int32_t name = Str("  a.txt ");
-  auto useAll = [&] {
+// Host strings for every user of a library scratch bank, and one call of each user.
+struct ScratchUsers {
+  int32_t source, comma, seven, out, name;
+
+  ScratchUsers() {
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "7,";
+    source = Str(many);
+    comma = Str(",");
+    seven = Str("7");
+    out = Str("");
+    name = Str("  a.txt ");
+  }
+  std::vector<int32_t> Banks() const { return {source, comma, seven, out, name}; }
+  // Afterwards out holds the replacement, 4000 commas, and the last split is
+  // of source by comma.
+  void UseAll() const {
     VM_StrDigitsL(out, 42, 5);
     VM_StrReplace(source, seven, comma, 1, 0, 0, out);
     VM_StrSplit(source, comma);
     VM_StrSplit_FragValL(1999);
     VM_StrSplit_FragValF(0);
     VM_Free(VM_CloneFileNameStr(name));
-  };
-  useAll();
+  }
+};
+
+// Every user of a library scratch bank, run once more after its first use:
+// the scratch banks are made once and kept, growing in place.
+TEST(StringBankInternal, ScratchBanksAreKeptAcrossCalls) {
+  const ScratchUsers users;
+  users.UseAll();
   const int32_t banks = VM_UsedBankQuantity();
-  for (int round = 0; round < 3; ++round) useAll();
+  for (int round = 0; round < 3; ++round) users.UseAll();
   EXPECT_EQ(VM_UsedBankQuantity(), banks);
   EXPECT_EQ(VM_StrSplit_FragValL(1999), 7);
+}
+
+// The host banks a test made, with their contents, to be checked later.
+struct HostBanks {
+  std::map<int32_t, std::vector<unsigned char>> contents;
+
+  void Keep(int32_t bank) {
+    const auto* p = static_cast<const unsigned char*>(VM_BankPtr(bank));
+    contents[bank].assign(p, p + VM_BankSize(bank));
+  }
+  void ExpectUnchanged() const {
+    for (const auto& [bank, bytes] : contents) {
+      const auto* p = static_cast<const unsigned char*>(VM_BankPtr(bank));
+      ASSERT_NE(p, nullptr) << bank;
+      EXPECT_EQ(std::vector<unsigned char>(p, p + VM_BankSize(bank)), bytes) << bank;
+    }
+  }
+};
+
+// A host that frees every bank, or shuts the library down and opens it again,
+// between levels of its game: the library's scratch banks go with the rest,
+// fragments of the last split read as missing, and the next use makes new
+// scratch banks instead of writing into host banks that got their numbers.
+struct Release {
+  const char* name;
+  std::function<void(const std::vector<int32_t>& own)> run;
+  friend void PrintTo(const Release& r, std::ostream* os) { *os << r.name; }
+};
+
+class ScratchBanksAfterRelease : public ::testing::TestWithParam<Release> {};
+
+TEST_P(ScratchBanksAfterRelease, AreMadeAgainAndNeverTakeAHostBank) {
+  // A fresh table: banks left by earlier tests would hide which numbers are the library's.
+  VM_FreeALLBanks();
+  VM_CloseMemoryManager();
+  VM_OpenMemoryManager(64);
+  const ScratchUsers users;
+  const std::vector<int32_t> own = users.Banks();
+  users.UseAll();
+  // Every other bank is the library's: note its type and size.
+  std::map<int32_t, std::pair<int32_t, int32_t>> library;
+  for (int32_t n = 1; n < VM_MMCacheSize(); ++n) {
+    if (VM_BankExist(n) && std::find(own.begin(), own.end(), n) == own.end())
+      library[n] = {VM_BankType(n), VM_BankSize(n)};
+  }
+  ASSERT_GE(library.size(), 4u);
+
+  GetParam().run(own);
+  EXPECT_EQ(VM_StrSplit_FragValL(1999), 0);
+  EXPECT_EQ(VM_StrSplit_FragValF(0), 0.0f);
+
+  // The host takes every number the library had, with a bank of the same
+  // type and size (a freed number is handed out again first).
+  HostBanks host;
+  const int32_t slots = VM_MMCacheSize();
+  for (size_t taken = 0; taken < library.size();) {
+    const int32_t bank = VM_Alloc(8);
+    ASSERT_GT(bank, 0);
+    ASSERT_LT(bank, slots);
+    if (const auto it = library.find(bank); it != library.end()) {
+      VM_Free(bank);
+      ASSERT_EQ(VM_TypedAlloc(it->second.second, it->second.first, 0), bank);
+      ++taken;
+    }
+    if (VM_BankType(bank) == BANK_STRING) {
+      VM_PeekMemToStr(bank, "host", 4);
+    } else {
+      VM_ClearBank(bank, 0xA5);
+    }
+    host.Keep(bank);
+  }
+  const ScratchUsers again;
+  for (int32_t bank : again.Banks())
+    if (bank != again.out) host.Keep(bank);
+  EXPECT_EQ(VM_StrSplit_FragStr(0, again.out), 0);
+  EXPECT_EQ(VM_StrDigitsL(again.out, 42, 5), 5);
+  EXPECT_EQ(Text(again.out), "00042");
+  const int32_t clone = VM_CloneFileNameStr(again.name);
+  EXPECT_EQ(Text(clone), "a.txt");
+  VM_Free(clone);
+  again.UseAll();
+  EXPECT_EQ(Text(again.out), std::string(4000, ','));
+  EXPECT_EQ(VM_StrSplit_FragValL(1999), 7);
+  EXPECT_EQ(VM_StrSplit_FragValF(0), 7.0f);
+  host.ExpectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostReleases, ScratchBanksAfterRelease,
+    ::testing::Values(Release{"FreeAllBanks", [](const std::vector<int32_t>&) { VM_FreeALLBanks(); }},
+                      Release{"Restart",
+                              [](const std::vector<int32_t>& own) {
+                                for (int32_t bank : own) VM_Free(bank);
+                                VM_CloseMemoryManager();
+                                VM_OpenMemoryManager(64);
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The destination may be the scratch string itself: the number written
+// through the scratch can move it, and the destination is looked up after.
+TEST(StringBankInternal, DigitsIntoTheScratchStringItself) {
+  VM_FreeALLBanks();
+  const int32_t d = Str("");
+  VM_StrDigitsL(d, 1, 1);
+  int32_t scratch = 0;
+  for (int32_t n = 1; n < VM_MMCacheSize(); ++n)
+    if (n != d && VM_BankExist(n)) scratch = n;
+  ASSERT_GT(scratch, 0);
+  VM_ResizeStr(scratch, 10);  // room for the digits, not for the number's own text
+  EXPECT_EQ(VM_StrDigitsL(scratch, 12345, 8), 8);
+  EXPECT_EQ(Text(scratch), "00012345");
 }
 
 }  // namespace

@@ -117,19 +117,18 @@ Variable ParseVariable(const Token& token, int lineNo) {
 
 std::string Usage(const Instruction& in) {
   std::string usage(in.mnemonic);
-  for (size_t k = 0; k < in.signature.size(); ++k) {
-    char c = in.signature[k];
-    if (c == '#') continue;
-    bool repeated = c == '*';
-    if (repeated) c = in.signature[++k];
-    usage += c == 't'   ? " label"
-             : c == 'n' ? " count"
-             : c == 'l' ? " varlist"
-             : c == 'i' ? " ivar"
-             : c == 's' ? " xvar"
-                        : " var";
-    if (repeated) usage += "...";
-  }
+  ForEachOperand(
+      in.signature, [] { return size_t{1}; },
+      [&](char c, bool repeated) {
+        if (c == '#') return;
+        usage += c == 't'   ? " label"
+                 : c == 'n' ? " count"
+                 : c == 'l' ? " varlist"
+                 : c == 'i' ? " ivar"
+                 : c == 's' ? " xvar"
+                            : " var";
+        if (repeated) usage += "...";
+      });
   return usage;
 }
 
@@ -182,7 +181,7 @@ public:
       DefineLabel(lineNo, tokens[0].text.substr(0, tokens[0].text.size() - 1));
       first = 1;
     }
-    if (first < tokens.size()) InstructionLine(lineNo, tokens, first);
+    if (first < tokens.size()) InstructionLine(lineNo, std::move(tokens), first);
   }
 
   // Ends the code with an END (so running off the last line stops cleanly),
@@ -333,9 +332,12 @@ private:
     if (!ok) throw Failure{lineNo, Quoted(value.text) + " is not a value for " + tokens[0].text + " (" + form + ")"};
   }
 
-  void InstructionLine(int lineNo, const std::vector<Token>& tokens, size_t first) {
+  void InstructionLine(int lineNo, std::vector<Token> tokens, size_t first) {
     const Instruction* in = FindInstruction(tokens[first].text);
     if (!in || tokens[first].quoted) throw Failure{lineNo, "unknown instruction " + Quoted(tokens[first].text)};
+    // JUMP_NOT_NEGATIVE never reads b, so it may be left out: a takes its place.
+    if (in->opcode == OP_JUMP_NOT_NEGATIVE && tokens.size() - first == 3)
+      tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(first) + 2, tokens[first + 1]);
     std::string_view sig = in->signature;
     const size_t given = tokens.size() - first - 1;
     const size_t fixed = static_cast<size_t>(
@@ -349,19 +351,12 @@ private:
     Word(in->opcode);
     size_t next = first + 1;
     std::vector<Variable> moved;
-    for (size_t k = 0; k < sig.size(); ++k) {
-      char c = sig[k];
-      if (c == '#') {
-        Word(static_cast<int32_t>(repeats));
-        continue;
-      }
-      size_t count = 1;
-      if (c == '*') {
-        c = sig[++k];
-        count = repeats;
-      }
-      for (size_t r = 0; r < count; ++r) Operand(lineNo, c, tokens[next++], moved);
-    }
+    ForEachOperand(
+        sig, [&] { return repeats; },
+        [&](char c, bool) {
+          if (c == '#') Word(static_cast<int32_t>(repeats));
+          else Operand(lineNo, c, tokens[next++], moved);
+        });
     // The library reads an x MOVE destination as a float variable and hands an
     // x source back to the host, so only x-to-x moves (done by qzrun) make sense.
     if (moved.size() == 2 && (moved[0].kind == 'x') != (moved[1].kind == 'x'))

@@ -1,4 +1,4 @@
-// qzrun's run loop: the host contract of VM_Execute, the core host opcodes and the frames.
+// qzrun's run loop: the host contract of VM_Execute, handed-back instructions to their handlers, the frames.
 #include "tools/qzrun/host.h"
 
 #include "tools/qzrun/display.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <optional>
 
 namespace qz::qzrun {
@@ -39,7 +38,7 @@ struct BankLifetime {
 // Carries out handed-back instructions on one instance.
 class Host {
 public:
-  Host(Machine& machine, std::FILE* out) : m_(machine), out_(out), start_(Clock::now()) {}
+  explicit Host(Machine& machine) : m_(machine) {}
 
   // The instruction at offset: sets next to where the run goes on.
   Flow Carry(int32_t offset, int32_t& next) {
@@ -52,78 +51,32 @@ public:
       next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
       return Flow::Next;
     }
-    const Instruction* in = HostInstruction(opcode);
-    if (!in) throw HostError{Refusal(opcode)};
-    next = m_.Decode(offset, in->signature);
-    switch (GroupOf(opcode)) {
-      case HostGroup::Core: return CarryCore(opcode);
-      case HostGroup::Graphics: return CarryGraphics(m_, opcode);
-      case HostGroup::Maps: return CarryMaps(m_, opcode);
-      case HostGroup::Input: return CarryInput(m_, opcode);
-      case HostGroup::Strings: return CarryStrings(m_, opcode);
-      case HostGroup::Files: return CarryFiles(m_, opcode);
-      case HostGroup::None: break;
-    }
-    throw HostError{Refusal(opcode)};
+    const HostRow* row = HostRowOf(opcode);
+    if (!row) throw HostError{Refusal(opcode)};
+    next = m_.Decode(offset, row->in->signature);
+    return row->carry(m_);
   }
 
-  void FrameEnded() { ++frame_; }
-
 private:
-  // The host instruction of an opcode, or null: a game hands back tens of
-  // thousands a second, so they are found by their number's offset.
-  static const Instruction* HostInstruction(int32_t opcode) {
-    static const std::array<const Instruction*, kHostOpcodeSpan> table = [] {
-      std::array<const Instruction*, kHostOpcodeSpan> byOffset{};
-      for (const Instruction* in = AllInstructions().begin; in != AllInstructions().end; ++in)
-        if (in->host) byOffset[static_cast<size_t>(in->opcode - kFirstHostOpcode)] = in;
+  struct HostRow {
+    const Instruction* in;
+    Flow (*carry)(Machine&);
+  };
+
+  // The row of a host opcode, or null: a game hands back tens of thousands
+  // a second, so they are found by their number's offset. Each row takes its
+  // handler's address, so a handler missing fails the link.
+  static const HostRow* HostRowOf(int32_t opcode) {
+    static const std::array<HostRow, kHostOpcodeSpan> table = [] {
+      std::array<HostRow, kHostOpcodeSpan> byOffset{};
+#define QZRUN_HOST_ROW(name, number, operands, help, handler) \
+  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler};
+      QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_ROW)
+#undef QZRUN_HOST_ROW
       return byOffset;
     }();
     const uint32_t offset = static_cast<uint32_t>(opcode) - static_cast<uint32_t>(kFirstHostOpcode);
-    return offset < table.size() ? table[offset] : nullptr;
-  }
-
-  Flow CarryCore(int32_t opcode) {
-    switch (opcode) {
-      case HOST_END:
-        return Flow::EndProgram;
-      case HOST_PRINT: {
-        std::string line;
-        for (size_t k = 0; k < m_.Count(); ++k) {
-          if (k) line += ' ';
-          line += m_.Show(k);
-        }
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out_);
-        return Flow::Next;
-      }
-      case HOST_TICKS:
-        m_.Set(0, static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count()));
-        return Flow::Next;
-      case HOST_RND: {
-        if (m_.IsFloat(1)) {
-          const float limit = m_.Float(0);
-          if (!(limit > 0)) throw HostError{"RND needs a limit above 0"};
-          m_.SetFloat(1, std::min(static_cast<float>(m_.Random() >> 8) * (1.0f / 16777216.0f) * limit,
-                                  std::nextafter(limit, 0.0f)));
-        } else {
-          const int32_t limit = m_.Int(0);
-          if (limit <= 0) throw HostError{"RND needs a limit above 0, got " + std::to_string(limit)};
-          m_.Set(1, static_cast<int32_t>(m_.Random() % static_cast<uint32_t>(limit)));
-        }
-        return Flow::Next;
-      }
-      case HOST_SEED:
-        m_.Seed(static_cast<uint32_t>(m_.Int(0)));
-        return Flow::Next;
-      case HOST_WAIT:
-        return Flow::EndFrame;
-      case HOST_FRAME:
-        m_.Set(0, static_cast<int32_t>(std::min<int64_t>(frame_, INT32_MAX)));
-        return Flow::Next;
-      default:
-        throw HostError{Refusal(opcode)};
-    }
+    return offset < table.size() && table[offset].carry ? &table[offset] : nullptr;
   }
 
   // Why the interpreter handed back an instruction that no one carries out.
@@ -140,9 +93,6 @@ private:
   }
 
   Machine& m_;
-  std::FILE* out_;
-  int64_t frame_ = 0;
-  Clock::time_point start_;
 };
 
 // The value stack holds what --stack asks for; a push beyond it must stop the
@@ -279,8 +229,8 @@ int Run(const Program& program, const std::string& name, const std::string& fold
   try {
     InputState input(options.input);
     Display display(options.png, options.window, banks.rasterLoaded, input);
-    Machine machine(vm, program.texts, folder, display, input);
-    Host host(machine, out);
+    Machine machine(vm, program.texts, folder, display, input, out);
+    Host host(machine);
     Progress progress(err, options.frames, options.window);
     bool running = input.BeginFrame(0);
     while (running) {
@@ -313,7 +263,7 @@ int Run(const Program& program, const std::string& name, const std::string& fold
       if (flow == Flow::EndProgram) break;
       offset = next;
       if (flow == Flow::EndFrame) {
-        host.FrameEnded();
+        machine.FrameEnded();
         ++stats.frames;
         progress.Frame(stats.frames);
         running = display.EndFrame(stats.frames) && stats.frames != options.frames && input.BeginFrame(stats.frames);

@@ -1,5 +1,4 @@
 // qzrun's file opcodes: the library's file channels, named by string variables.
-#include "tools/qzrun/host_opcodes.h"
 #include "tools/qzrun/machine.h"
 
 #include "qz_memory.h"
@@ -26,8 +25,9 @@ private:
   int32_t bank_;
 };
 
+// Opens the file that operand 1 names (FILE_READ, FILE_WRITE) as a new channel.
 int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
-  NameString name(m, 0);
+  NameString name(m, 1);
   const int32_t channel = open(name.Bank());
   if (channel == 0) throw HostError{"cannot open '" + name.Path() + "' " + how};
   m.OpenChannel(channel);
@@ -36,37 +36,41 @@ int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
 
 }  // namespace
 
-Flow CarryFiles(Machine& m, int32_t opcode) {
-  switch (opcode) {
-    case HOST_FILE_READ:
-      m.Set(1, Open(m, VM_FileRead, "to read"));
-      break;
-    case HOST_FILE_WRITE:
-      m.Set(1, Open(m, VM_FileWrite, "to write"));
-      break;
-    case HOST_FILE_CLOSE: {
-      const int32_t channel = m.Channel(0);
-      VM_FileClose(channel);
-      m.CloseChannel(channel);
-      break;
-    }
-    case HOST_FILE_EOF:
-      m.Set(1, VM_FileEOF(m.Channel(0)));
-      break;
-    case HOST_FILE_IN:
-      VM_FileReadStr(m.Channel(0), -1, m.Str(1));
-      break;
-    case HOST_FILE_OUT:
-      VM_FileWriteStr(m.Channel(0), -1, m.Str(1));
-      break;
-    case HOST_FILE_EXISTS: {
-      NameString name(m, 0);
-      m.Set(1, VM_FileExist(name.Bank()));
-      break;
-    }
-    default:
-      throw HostError{"no file opcode " + std::to_string(opcode)};
-  }
+Flow CarryFileRead(Machine& m) {
+  m.Set(0, Open(m, VM_FileRead, "to read"));
+  return Flow::Next;
+}
+
+Flow CarryFileWrite(Machine& m) {
+  m.Set(0, Open(m, VM_FileWrite, "to write"));
+  return Flow::Next;
+}
+
+Flow CarryFileClose(Machine& m) {
+  const int32_t channel = m.Channel(0);
+  VM_FileClose(channel);
+  m.CloseChannel(channel);
+  return Flow::Next;
+}
+
+Flow CarryFileEof(Machine& m) {
+  m.Set(0, VM_FileEOF(m.Channel(1)));
+  return Flow::Next;
+}
+
+Flow CarryFileIn(Machine& m) {
+  VM_FileReadStr(m.Channel(1), -1, m.Str(0));
+  return Flow::Next;
+}
+
+Flow CarryFileOut(Machine& m) {
+  VM_FileWriteStr(m.Channel(0), -1, m.Str(1));
+  return Flow::Next;
+}
+
+Flow CarryFileExists(Machine& m) {
+  NameString name(m, 1);
+  m.Set(0, VM_FileExist(name.Bank()));
   return Flow::Next;
 }
 

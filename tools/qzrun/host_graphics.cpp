@@ -2,7 +2,6 @@
 // all through the library's surface functions.
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/font.h"
-#include "tools/qzrun/host_opcodes.h"
 #include "tools/qzrun/machine.h"
 #include "tools/qzrun/png_file.h"
 
@@ -38,11 +37,11 @@ int32_t NewImage(Machine& m, int32_t width, int32_t height) {
 }
 
 // A PNG's pixels into a new image, written with the library's fast dots
-// while the image is locked and current.
+// while the image is locked and current: IMAGE_LOAD's name and mask colour.
 int32_t LoadImage(Machine& m) {
   RgbPicture picture;
   std::string error;
-  if (!LoadPng(m.Path(0), picture, error)) throw HostError{error};
+  if (!LoadPng(m.Path(1), picture, error)) throw HostError{error};
   const int32_t image = NewImage(m, picture.width, picture.height);
   const int32_t saved = QZ_GetCurrentSurface();
   QZ_SetCurrentSurface(image);
@@ -55,8 +54,8 @@ int32_t LoadImage(Machine& m) {
     QZ_UnLockSurface(image);
   }
   QZ_SetCurrentSurface(saved);
-  if (!locked) throw HostError{"the new image for '" + m.Path(0) + "' cannot be locked to write its pixels"};
-  QZ_ImageMaskColour(image, m.Int(1));
+  if (!locked) throw HostError{"the new image for '" + m.Path(1) + "' cannot be locked to write its pixels"};
+  QZ_ImageMaskColour(image, m.Int(2));
   return image;
 }
 
@@ -74,83 +73,125 @@ void BlitRect(const Machine& m) {
 
 }  // namespace
 
-Flow CarryGraphics(Machine& m, int32_t opcode) {
-  switch (opcode) {
-    case HOST_SCREEN:
-      m.Set(3, m.GetDisplay().MakeScreen(m.Int(0), m.Int(1), m.Int(2)));
-      return Flow::Next;
-    case HOST_IMAGE_LOAD:
-      m.Set(2, LoadImage(m));
-      return Flow::Next;
-    case HOST_IMAGE_NEW:
-      m.Set(2, NewImage(m, m.Int(0), m.Int(1)));
-      return Flow::Next;
-    case HOST_IMAGE_DELETE:
-      m.GetDisplay().DeleteImage(m.Image(0));
-      return Flow::Next;
-    case HOST_IMAGE_MASK:
-      QZ_ImageMaskColour(m.Image(0), m.Int(1));
-      return Flow::Next;
-    case HOST_IMAGE_SIZE: {
-      const int32_t surface = Surface(m, 0);
-      m.Set(1, QZ_SurfaceWidth(surface));
-      m.Set(2, QZ_SurfaceHeight(surface));
-      return Flow::Next;
-    }
-    case HOST_SURFACE:
-      QZ_SetCurrentSurface(Surface(m, 0));
-      return Flow::Next;
-    case HOST_PRESENT:
-      m.GetDisplay().Present();
-      return Flow::Next;
-    default:
-      break;
-  }
-  // The rest draws onto the current surface.
+Flow CarryScreen(Machine& m) {
+  m.Set(0, m.GetDisplay().MakeScreen(m.Int(1), m.Int(2), m.Int(3)));
+  return Flow::Next;
+}
+
+Flow CarryImageLoad(Machine& m) {
+  m.Set(0, LoadImage(m));
+  return Flow::Next;
+}
+
+Flow CarryImageNew(Machine& m) {
+  m.Set(0, NewImage(m, m.Int(1), m.Int(2)));
+  return Flow::Next;
+}
+
+Flow CarryImageDelete(Machine& m) {
+  m.GetDisplay().DeleteImage(m.Image(0));
+  return Flow::Next;
+}
+
+Flow CarryImageMask(Machine& m) {
+  QZ_ImageMaskColour(m.Image(0), m.Int(1));
+  return Flow::Next;
+}
+
+Flow CarryImageSize(Machine& m) {
+  const int32_t surface = Surface(m, 2);
+  m.Set(0, QZ_SurfaceWidth(surface));
+  m.Set(1, QZ_SurfaceHeight(surface));
+  return Flow::Next;
+}
+
+Flow CarrySurface(Machine& m) {
+  QZ_SetCurrentSurface(Surface(m, 0));
+  return Flow::Next;
+}
+
+Flow CarryPresent(Machine& m) {
+  m.GetDisplay().Present();
+  return Flow::Next;
+}
+
+// The rest draws onto the current surface.
+
+Flow CarryBlit(Machine& m) {
   RequireTarget(m);
-  switch (opcode) {
-    case HOST_BLIT:
-      QZ_ImageBlt(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
-      break;
-    case HOST_BLIT_RECT:
-      BlitRect(m);
-      break;
-    case HOST_BLIT_TILE:
-      QZ_ImageBltTile(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
-      break;
-    case HOST_CLS:
-      QZ_Cls(m.Int(0));
-      break;
-    case HOST_DOT:
-      QZ_Dot(m.Int(0), m.Int(1), m.Int(2), 1);
-      break;
-    case HOST_POINT:
-      m.Set(2, QZ_Point(m.Int(0), m.Int(1)));
-      break;
-    case HOST_BOX:
-      QZ_Box(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5));
-      break;
-    case HOST_CIRCLE:
-      QZ_Circle(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4));
-      break;
-    case HOST_LINE:
-      QZ_Line(m.Float(0), m.Float(1), m.Float(2), m.Float(3), m.Int(4), m.Int(5));
-      break;
-    case HOST_TEXT:
-      DrawText(m.Int(0), m.Int(1), m.Text(2), m.Int(3), m.Int(4));
-      break;
-    case HOST_FADE:
-      QZ_ImageFade(Surface(m, 0), m.Int(1));
-      break;
-    case HOST_BLUR:
-      QZ_ImageBlur(Surface(m, 0), m.Float(1));
-      break;
-    case HOST_GREY:
-      QZ_ImageGreyScale(Surface(m, 0));
-      break;
-    default:
-      throw HostError{"no graphics opcode " + std::to_string(opcode)};
-  }
+  QZ_ImageBlt(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
+  return Flow::Next;
+}
+
+Flow CarryBlitRect(Machine& m) {
+  RequireTarget(m);
+  BlitRect(m);
+  return Flow::Next;
+}
+
+Flow CarryBlitTile(Machine& m) {
+  RequireTarget(m);
+  QZ_ImageBltTile(m.Image(0), m.Int(1), m.Int(2), m.Int(3));
+  return Flow::Next;
+}
+
+Flow CarryCls(Machine& m) {
+  RequireTarget(m);
+  QZ_Cls(m.Int(0));
+  return Flow::Next;
+}
+
+Flow CarryDot(Machine& m) {
+  RequireTarget(m);
+  QZ_Dot(m.Int(0), m.Int(1), m.Int(2), 1);
+  return Flow::Next;
+}
+
+Flow CarryPoint(Machine& m) {
+  RequireTarget(m);
+  m.Set(0, QZ_Point(m.Int(1), m.Int(2)));
+  return Flow::Next;
+}
+
+Flow CarryBox(Machine& m) {
+  RequireTarget(m);
+  QZ_Box(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5));
+  return Flow::Next;
+}
+
+Flow CarryCircle(Machine& m) {
+  RequireTarget(m);
+  QZ_Circle(m.Int(0), m.Int(1), m.Int(2), m.Int(3), m.Int(4));
+  return Flow::Next;
+}
+
+Flow CarryLine(Machine& m) {
+  RequireTarget(m);
+  QZ_Line(m.Float(0), m.Float(1), m.Float(2), m.Float(3), m.Int(4), m.Int(5));
+  return Flow::Next;
+}
+
+Flow CarryText(Machine& m) {
+  RequireTarget(m);
+  DrawText(m.Int(0), m.Int(1), m.Text(2), m.Int(3), m.Int(4));
+  return Flow::Next;
+}
+
+Flow CarryFade(Machine& m) {
+  RequireTarget(m);
+  QZ_ImageFade(Surface(m, 0), m.Int(1));
+  return Flow::Next;
+}
+
+Flow CarryBlur(Machine& m) {
+  RequireTarget(m);
+  QZ_ImageBlur(Surface(m, 0), m.Float(1));
+  return Flow::Next;
+}
+
+Flow CarryGrey(Machine& m) {
+  RequireTarget(m);
+  QZ_ImageGreyScale(Surface(m, 0));
   return Flow::Next;
 }
 

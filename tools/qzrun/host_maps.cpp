@@ -1,7 +1,6 @@
 // qzrun's tile map and line opcodes: maps and levels made by the library,
 // cells read and written through its level records, drawn with image blits.
 #include "tools/qzrun/display.h"
-#include "tools/qzrun/host_opcodes.h"
 #include "tools/qzrun/machine.h"
 
 #include "qz_geometry.h"
@@ -81,55 +80,54 @@ void DrawLevel(const Machine& m) {
 
 }  // namespace
 
-Flow CarryMaps(Machine& m, int32_t opcode) {
-  switch (opcode) {
-    case HOST_MAP_NEW: {
-      const int32_t levels = m.Int(0);
-      if (levels < 0 || levels > kMaxLevels)
-        throw HostError{"a map's last level is 0 to " + std::to_string(kMaxLevels) + ", not " + std::to_string(levels)};
-      const int32_t map = QZ_MapCreate(0, levels);
-      if (map <= 0) throw HostError{"not enough memory for a map"};
-      m.AddMap(map);
-      m.Set(1, map);
-      break;
-    }
-    case HOST_MAP_LEVEL: {
-      const int32_t map = Map(m, 0), level = LevelIndex(m, map, 1), w = m.Int(2), h = m.Int(3);
-      if (w < 1 || h < 1 || (int64_t{w} + 1) * (int64_t{h} + 1) > kMaxCells)
-        throw HostError{"a level of " + std::to_string(w) + " x " + std::to_string(h) + " cells cannot be made"};
-      QZ_MapCreateLevel(map, level, w, h, 0);
-      const MapLevelRecord* record = QZ_MapGetLevelPtr(map, level);
-      if (!record || !VM_BankPtr(record->tileBank)) throw HostError{"not enough memory for a map level"};
-      break;
-    }
-    case HOST_MAP_SET: {
-      const Cells level = LevelCells(m, 0);
-      const int32_t x = m.Int(2), y = m.Int(3);
-      if (!level.Inside(x, y))
-        throw HostError{"cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the level's " +
-                        std::to_string(level.width) + " x " + std::to_string(level.height)};
-      level.At(x, y) = m.Int(4);
-      break;
-    }
-    case HOST_MAP_GET: {
-      const Cells level = LevelCells(m, 0);
-      const int32_t x = m.Int(2), y = m.Int(3);
-      m.Set(4, level.Inside(x, y) ? level.At(x, y) : -1);
-      break;
-    }
-    case HOST_MAP_DRAW:
-      m.GetDisplay().RequireScreen();
-      DrawLevel(m);
-      break;
-    case HOST_LINES_HIT: {
-      const LineRecord a{m.Float(0), m.Float(1), m.Float(2), m.Float(3)};
-      const LineRecord b{m.Float(4), m.Float(5), m.Float(6), m.Float(7)};
-      m.Set(8, Math_LinesHit(&a, &b));
-      break;
-    }
-    default:
-      throw HostError{"no map opcode " + std::to_string(opcode)};
-  }
+Flow CarryMapNew(Machine& m) {
+  const int32_t levels = m.Int(1);
+  if (levels < 0 || levels > kMaxLevels)
+    throw HostError{"a map's last level is 0 to " + std::to_string(kMaxLevels) + ", not " + std::to_string(levels)};
+  const int32_t map = QZ_MapCreate(0, levels);
+  if (map <= 0) throw HostError{"not enough memory for a map"};
+  m.AddMap(map);
+  m.Set(0, map);
+  return Flow::Next;
+}
+
+Flow CarryMapLevel(Machine& m) {
+  const int32_t map = Map(m, 0), level = LevelIndex(m, map, 1), w = m.Int(2), h = m.Int(3);
+  if (w < 1 || h < 1 || (int64_t{w} + 1) * (int64_t{h} + 1) > kMaxCells)
+    throw HostError{"a level of " + std::to_string(w) + " x " + std::to_string(h) + " cells cannot be made"};
+  QZ_MapCreateLevel(map, level, w, h, 0);
+  const MapLevelRecord* record = QZ_MapGetLevelPtr(map, level);
+  if (!record || !VM_BankPtr(record->tileBank)) throw HostError{"not enough memory for a map level"};
+  return Flow::Next;
+}
+
+Flow CarryMapSet(Machine& m) {
+  const Cells level = LevelCells(m, 0);
+  const int32_t x = m.Int(2), y = m.Int(3);
+  if (!level.Inside(x, y))
+    throw HostError{"cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the level's " +
+                    std::to_string(level.width) + " x " + std::to_string(level.height)};
+  level.At(x, y) = m.Int(4);
+  return Flow::Next;
+}
+
+Flow CarryMapGet(Machine& m) {
+  const Cells level = LevelCells(m, 1);
+  const int32_t x = m.Int(3), y = m.Int(4);
+  m.Set(0, level.Inside(x, y) ? level.At(x, y) : -1);
+  return Flow::Next;
+}
+
+Flow CarryMapDraw(Machine& m) {
+  m.GetDisplay().RequireScreen();
+  DrawLevel(m);
+  return Flow::Next;
+}
+
+Flow CarryLinesHit(Machine& m) {
+  const LineRecord a{m.Float(1), m.Float(2), m.Float(3), m.Float(4)};
+  const LineRecord b{m.Float(5), m.Float(6), m.Float(7), m.Float(8)};
+  m.Set(0, Math_LinesHit(&a, &b));
   return Flow::Next;
 }
 

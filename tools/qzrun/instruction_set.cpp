@@ -11,10 +11,10 @@
 namespace qz::qzrun {
 namespace {
 
-// qzrun's operand signature of a library opcode: the kinds of its operand
+// qzrun's operand signature of an instruction: the kinds of its operand
 // list ("dest:v a:v b:v" gives "vvv"), which use the same letters.
 struct Signature {
-  char letters[8] = {};
+  char letters[12] = {};
   size_t size = 0;
 };
 
@@ -32,15 +32,20 @@ constexpr Signature SignatureOf(std::string_view operands) {
   constexpr Signature kSignature##name = SignatureOf(operands);
 QZ_OPCODES(QZRUN_SIGNATURE)
 #undef QZRUN_SIGNATURE
+#define QZRUN_HOST_SIGNATURE(name, number, operands, help, handler) \
+  constexpr Signature kHostSignature##name = SignatureOf(operands);
+QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_SIGNATURE)
+#undef QZRUN_HOST_SIGNATURE
 
 constexpr Instruction kInstructions[] = {
 #define QZRUN_LIBRARY_INSTRUCTION(name, code, operands, counted, effect) \
-  {#name, OP_##name, {kSignature##name.letters, kSignature##name.size}, false, {}, operands, counted != 0, effect},
+  {#name, OP_##name, {kSignature##name.letters, kSignature##name.size}, false, operands, counted != 0, effect},
     QZ_OPCODES(QZRUN_LIBRARY_INSTRUCTION)
 #undef QZRUN_LIBRARY_INSTRUCTION
-#define QZ_QZRUN_HOST_ROW(name, number, signature, operands, help) {#name, number, signature, true, operands "\t" help},
-    QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_ROW)
-#undef QZ_QZRUN_HOST_ROW
+#define QZRUN_HOST_INSTRUCTION(name, number, operands, help, handler) \
+  {#name, number, {kHostSignature##name.letters, kHostSignature##name.size}, true, operands, false, help},
+    QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_INSTRUCTION)
+#undef QZRUN_HOST_INSTRUCTION
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -63,14 +68,38 @@ const Instruction* FindOpcode(int32_t opcode) {
   return nullptr;
 }
 
-std::string HostUsage(const Instruction& in) {
-  const std::string_view operands = in.help.substr(0, in.help.find('\t'));
-  return std::string(in.mnemonic) + (operands.empty() ? "" : " ") + std::string(operands);
+std::vector<NamedOperand> OperandsOf(const Instruction& in) {
+  std::vector<NamedOperand> operands;
+  std::string_view rest = in.operands;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view item = rest.substr(0, end);
+    const size_t colon = item.find(':');
+    const bool repeated = item[colon + 1] == '*';
+    operands.push_back({item.substr(0, colon), item[colon + 1 + repeated], repeated});
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return operands;
 }
 
-std::string_view HostEffect(const Instruction& in) {
-  const size_t tab = in.help.find('\t');
-  return tab == std::string_view::npos ? in.help : in.help.substr(tab + 1);
+std::string HostUsage(const Instruction& in) {
+  std::string usage(in.mnemonic);
+  for (const NamedOperand& operand : OperandsOf(in)) {
+    if (operand.kind == '#') continue;
+    usage.append(" ").append(operand.name);
+    if (operand.repeated) usage += "...";
+  }
+  return usage;
+}
+
+int HostUsageWidth() {
+  static const int width = [] {
+    size_t widest = 0;
+    for (const Instruction& in : kInstructions)
+      if (in.host) widest = std::max(widest, HostUsage(in).size());
+    return static_cast<int>(widest);
+  }();
+  return width;
 }
 
 InstructionTable AllInstructions() { return {std::begin(kInstructions), std::end(kInstructions)}; }

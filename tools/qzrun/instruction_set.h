@@ -5,9 +5,11 @@
 
 #include "tools/qzrun/host_opcodes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz::qzrun {
 
@@ -26,24 +28,47 @@ struct Instruction {
   std::string_view mnemonic;
   int32_t opcode;
   std::string_view signature;
-  bool host;             // carried out by qzrun, not by the library
-  std::string_view help; // a host opcode's operands, a tab and what it does, for --help
-  // A library opcode's row of qz_opcodes.h: its operands as name:kind, whether
-  // it is counted, and its effect.
-  std::string_view operands = {};
-  bool counted = false;
-  std::string_view effect = {};
+  bool host; // carried out by qzrun, not by the library
+  // Its row of qz_opcodes.h or host_opcodes.h: its operands as name:kind,
+  // whether it is counted (library opcodes), and its effect.
+  std::string_view operands;
+  bool counted;
+  std::string_view effect;
 };
+
+// Walks the operands of a signature in order: operand(letter, repeated) for
+// each, the '#' count word included; the letter after '*' comes repeats()
+// times, repeats() being asked when the walk reaches it.
+template <class Repeats, class Operand>
+void ForEachOperand(std::string_view signature, Repeats&& repeats, Operand&& operand) {
+  for (size_t k = 0; k < signature.size(); ++k) {
+    if (signature[k] != '*') {
+      operand(signature[k], false);
+      continue;
+    }
+    const char letter = signature[++k];
+    for (size_t r = 0, n = repeats(); r < n; ++r) operand(letter, true);
+  }
+}
 
 // The instruction named by a mnemonic (case-insensitive), or null.
 const Instruction* FindInstruction(std::string_view mnemonic);
 // The instruction whose opcode is this value, or null.
 const Instruction* FindOpcode(int32_t opcode);
 
-// A host opcode's mnemonic and operands ("BOX x1 y1 x2 y2 colour mode"), and
-// what it does.
+// One operand of a row, "name:kind" or "name:*kind".
+struct NamedOperand {
+  std::string_view name;
+  char kind;
+  bool repeated;
+};
+std::vector<NamedOperand> OperandsOf(const Instruction& in);
+
+// A host opcode's mnemonic and the names of the operands written after it
+// ("BOX x1 y1 x2 y2 colour mode", "PRINT var...").
 std::string HostUsage(const Instruction& in);
-std::string_view HostEffect(const Instruction& in);
+// The widest HostUsage, for tables.
+int HostUsageWidth();
 
 // Every instruction, library opcodes first.
 struct InstructionTable {

@@ -2,6 +2,7 @@
 #include "tools/qzrun/machine.h"
 
 #include "tools/qzrun/display.h"
+#include "tools/qzrun/instruction_set.h"
 
 #include "qz_geometry.h"
 #include "qz_memory.h"
@@ -15,8 +16,8 @@
 namespace qz::qzrun {
 
 Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
-                 InputState& input)
-    : vm_(vm), folder_(std::move(folder)), display_(display), input_(input) {
+                 InputState& input, std::FILE* out)
+    : vm_(vm), folder_(std::move(folder)), display_(display), input_(input), out_(out) {
   strings_.reserve(texts.size());
   for (const std::string& text : texts) {
     const int32_t bank = VM_NewQZStr(static_cast<int32_t>(text.size()));
@@ -58,20 +59,21 @@ int32_t Machine::Decode(int32_t offset, std::string_view signature) {
   operands_.clear();
   int32_t at = offset + 1;
   int32_t repeats = 0;
-  for (size_t k = 0; k < signature.size(); ++k) {
-    char c = signature[k];
-    if (c == '#') {
-      repeats = Word(at++);
-      continue;
-    }
-    int32_t count = 1;
-    if (c == '*') {
-      c = signature[++k];
-      count = repeats;
-    }
-    for (int32_t r = 0; r < count; ++r, at += 2) operands_.push_back({Word(at), Word(at + 1)});
-  }
+  ForEachOperand(
+      signature, [&] { return static_cast<size_t>(std::max(repeats, 0)); },
+      [&](char letter, bool) {
+        if (letter == '#') {
+          repeats = Word(at++);
+          return;
+        }
+        operands_.push_back({Word(at), Word(at + 1)});
+        at += 2;
+      });
   return at;
+}
+
+int64_t Machine::Milliseconds() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
 namespace {

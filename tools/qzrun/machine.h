@@ -3,9 +3,13 @@
 #ifndef QZ_QZRUN_MACHINE_H
 #define QZ_QZRUN_MACHINE_H
 
+#include "tools/qzrun/host_opcodes.h"
+
 #include "qz_vm.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,7 @@ enum class Flow { Next, EndProgram, EndFrame };
 class Machine {
 public:
   Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
-          InputState& input);
+          InputState& input, std::FILE* out);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -71,6 +75,13 @@ public:
   Display& GetDisplay() const { return display_; }
   InputState& GetInput() const { return input_; }
 
+  // Where PRINT writes, the milliseconds since the program started, and the
+  // frames ended so far.
+  std::FILE* Out() const { return out_; }
+  int64_t Milliseconds() const;
+  int64_t Frames() const { return frames_; }
+  void FrameEnded() { ++frames_; }
+
 private:
   struct Operand {
     int32_t tag, index;
@@ -84,16 +95,17 @@ private:
   std::string folder_;
   Display& display_;
   InputState& input_;
+  std::FILE* out_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int64_t frames_ = 0;
   uint32_t random_ = 1;
 };
 
-// The host opcode groups: each carries out the opcodes of its number range
-// (host_opcodes.h) on the operands already decoded.
-Flow CarryGraphics(Machine& m, int32_t opcode);
-Flow CarryMaps(Machine& m, int32_t opcode);
-Flow CarryInput(Machine& m, int32_t opcode);
-Flow CarryStrings(Machine& m, int32_t opcode);
-Flow CarryFiles(Machine& m, int32_t opcode);
+// The handler of each host opcode, named by its row: it carries the
+// instruction out on the operands already decoded.
+#define QZ_QZRUN_HOST_HANDLER(name, number, operands, help, handler) Flow handler(Machine& m);
+QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_HANDLER)
+#undef QZ_QZRUN_HOST_HANDLER
 
 }  // namespace qz::qzrun
 

@@ -50,8 +50,8 @@ void PrintHelp() {
   for (const qz::qzrun::Instruction* in = qz::qzrun::AllInstructions().begin; in != qz::qzrun::AllInstructions().end;
        ++in)
     if (in->host)
-      std::printf("  %d  %-44s %.*s\n", in->opcode, qz::qzrun::HostUsage(*in).c_str(),
-                  static_cast<int>(qz::qzrun::HostEffect(*in).size()), qz::qzrun::HostEffect(*in).data());
+      std::printf("  %d  %-*s %.*s\n", in->opcode, qz::qzrun::HostUsageWidth(), qz::qzrun::HostUsage(*in).c_str(),
+                  static_cast<int>(in->effect.size()), in->effect.data());
   std::puts("\nThe assembly format and the host opcodes are described in docs/qzrun.md.");
 }
 

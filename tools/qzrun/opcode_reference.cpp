@@ -11,42 +11,21 @@
 namespace qz::qzrun {
 namespace {
 
-// One operand of a library opcode's row, "name:kind" or "name:*kind".
-struct Operand {
-  std::string_view name;
-  char kind;
-  bool repeated;
-};
-
-std::vector<Operand> OperandsOf(const Instruction& in) {
-  std::vector<Operand> operands;
-  std::string_view rest = in.operands;
-  while (!rest.empty()) {
-    const size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view item = rest.substr(0, end);
-    const size_t colon = item.find(':');
-    const bool repeated = item[colon + 1] == '*';
-    operands.push_back({item.substr(0, colon), item[colon + 1 + repeated], repeated});
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return operands;
-}
-
 bool IsPair(char kind) { return kind == 'v' || kind == 'p' || kind == 'm'; }
 
 // The name of the count of a row's repeated operand: its '#' operand, or k,
 // the result count a call frame holds.
-std::string_view CountName(const std::vector<Operand>& operands) {
-  for (const Operand& operand : operands)
+std::string_view CountName(const std::vector<NamedOperand>& operands) {
+  for (const NamedOperand& operand : operands)
     if (operand.kind == '#') return operand.name;
   return "k";
 }
 
 // "7", or "4 + 2n" for a row with a repeated operand.
-std::string Words(const std::vector<Operand>& operands) {
+std::string Words(const std::vector<NamedOperand>& operands) {
   int fixed = 1;
   std::string repeated;
-  for (const Operand& operand : operands) {
+  for (const NamedOperand& operand : operands) {
     if (!operand.repeated)
       fixed += IsPair(operand.kind) ? 2 : 1;
     else
@@ -69,9 +48,9 @@ std::string_view KindName(char kind) {
 }
 
 // "`dest` pair, `a` pair, `b` pair" or "`n` count, `args` n stack pairs, ...".
-std::string OperandText(const std::vector<Operand>& operands) {
+std::string OperandText(const std::vector<NamedOperand>& operands) {
   std::string text;
-  for (const Operand& operand : operands) {
+  for (const NamedOperand& operand : operands) {
     if (!text.empty()) text += ", ";
     text.append("`").append(operand.name).append("` ");
     if (operand.repeated) text.append(CountName(operands)).append(" ");
@@ -178,8 +157,8 @@ void PrintOpcodeList(std::FILE* out) {
   Print(out, "\nqzrun's host opcodes (carried out by qzrun):\n");
   for (const Instruction* in = table.begin; in != table.end; ++in)
     if (in->host)
-      std::fprintf(out, "%-5d %-50s %.*s\n", in->opcode, HostUsage(*in).c_str(),
-                   static_cast<int>(HostEffect(*in).size()), HostEffect(*in).data());
+      std::fprintf(out, "%-5d %-*s %.*s\n", in->opcode, HostUsageWidth(), HostUsage(*in).c_str(),
+                   static_cast<int>(in->effect.size()), in->effect.data());
 }
 
 void PrintOpcodeReference(std::FILE* out) {
@@ -187,7 +166,7 @@ void PrintOpcodeReference(std::FILE* out) {
   const InstructionTable table = AllInstructions();
   for (const Instruction* in = table.begin; in != table.end; ++in) {
     if (in->host) continue;
-    const std::vector<Operand> operands = OperandsOf(*in);
+    const std::vector<NamedOperand> operands = OperandsOf(*in);
     std::fprintf(out, "| %d | `%.*s` | %s | %s | %s | %s |\n", in->opcode, static_cast<int>(in->mnemonic.size()),
                  in->mnemonic.data(), OperandText(operands).c_str(), Words(operands).c_str(),
                  in->counted ? "yes" : "no", Cell(in->effect).c_str());
