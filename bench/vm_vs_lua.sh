@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs bench_vm's four loops and the same loops in Lua 5.4 and in LuaJIT with
-# its JIT off, in rounds interleaved on one CPU, and prints per loop the best
-# ns per iteration of each and our time / their time.
+# Runs bench_vm's four loops (the programs bench/vm/*.qz) and the same loops
+# in Lua 5.4 and in LuaJIT with its JIT off (bench/vm/loops.lua), in rounds
+# interleaved on one CPU, and prints per loop the best ns per iteration of
+# each and our time / their time.
 # Usage: bench/vm_vs_lua.sh [build dir]   (default build/; configured and
 # built in Release when it holds no bench_vm yet)
 # QZ_BENCH_CPU (default 2) is the CPU the runs are pinned to, when taskset is

@@ -147,7 +147,8 @@ QZ_API int32_t VM_Stack_Push_Variable(VmInstance* vm, int32_t tag, int32_t index
    stopping offset (low 32 bits) and the counted opcodes run (high 32 bits).
    State 0 hands the instruction at the offset to the host: a host opcode, or
    one that would reach outside the code, variable stores or stack (a jump
-   target outside the code is refused whether or not the jump is taken). */
+   target outside the code is refused when the jump is taken; a test that
+   does not jump goes on after the instruction). */
 QZ_API int64_t VM_Execute(VmInstance* vm, int32_t startOffset, int32_t budget);
 
 QZ_END_DECLS

@@ -1,4 +1,4 @@
-// The library's start and stop: the bank table, the module-wide tables and the raster library.
+// The library's start and stop: the bank table and the raster library.
 #include "gfx/raster_loader.h"
 #include "memory/bank_table.h"
 #include "qz_memory.h"
@@ -7,7 +7,6 @@ extern "C" {
 
 QZ_API int32_t VM_OpenMemoryManager(int32_t slots) {
   qz::memory::OpenBankTable(slots);
-  qz::memory::BuildUpperCaseTable();
   return qz::gfx::RasterLoad();
 }
 

@@ -10,7 +10,6 @@
 namespace qz::memory {
 
 BankTableState BankTable{};
-unsigned char UpperCaseTable[256];
 
 namespace {
 
@@ -88,10 +87,6 @@ void CloseBankTable() {
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};
-}
-
-void BuildUpperCaseTable() {
-  for (int i = 0; i < 256; ++i) UpperCaseTable[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
 }
 
 void SyncSlot(int32_t bank) {

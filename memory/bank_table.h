@@ -27,9 +27,6 @@ struct BankTableState {
 
 extern BankTableState BankTable;
 
-// 'a'-'z' mapped to 'A'-'Z', every other byte to itself; built at start-up.
-extern unsigned char UpperCaseTable[256];
-
 // The row of slot n, with or without storage; null outside the table. One
 // unsigned comparison turns away negative numbers and numbers past the table.
 inline BankEntry* SlotRow(int32_t bank) {
@@ -49,8 +46,6 @@ void OpenBankTable(int32_t slots);
 // Releases the table and its allocator, and the library's own banks; the
 // storage of the host's banks is the host's to release.
 void CloseBankTable();
-// Fills UpperCaseTable.
-void BuildUpperCaseTable();
 
 // Makes the allocator agree with slot n's row after its storage moved in or
 // out: taken when it holds storage, free when not (the row cleared but for

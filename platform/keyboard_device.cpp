@@ -66,15 +66,9 @@ using namespace qz::platform;
 extern "C" {
 
 QZ_API QzKeyboardDevice* QzKeyboard_CreateSoftware(void) {
-  try {
-    Keyboards().reserve(Keyboards().size() + 1);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  auto* k = LiveKeyboards::Adopt(new (std::nothrow) SoftwareKeyboard{{&kKeyboardVtbl}, 1, {}});
-  if (!k) return nullptr;
-  Keyboards().push_back(k);  // room was made above
-  return &k->base;
+  SoftwareKeyboard* k =
+      MakeFedDevice(Keyboards, [] { return new (std::nothrow) SoftwareKeyboard{{&kKeyboardVtbl}, 1, {}}; });
+  return k ? &k->base : nullptr;
 }
 
 QZ_API void QzKeyboard_SetKey(QzKeyboardDevice* keyboard, int32_t scanCode, int32_t down) {

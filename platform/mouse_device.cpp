@@ -112,16 +112,9 @@ using namespace qz::platform;
 extern "C" {
 
 QZ_API QzMouseDevice* QzMouse_CreateSoftware(void) {
-  try {
-    Mice().reserve(Mice().size() + 1);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  auto* m = LiveMice::Adopt(
-      new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0});
-  if (!m) return nullptr;
-  Mice().push_back(m);  // room was made above
-  return &m->base;
+  SoftwareMouse* m = MakeFedDevice(
+      Mice, [] { return new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0}; });
+  return m ? &m->base : nullptr;
 }
 
 QZ_API void QzMouse_Move(QzMouseDevice* mouse, int32_t dx, int32_t dy, int32_t dz) {

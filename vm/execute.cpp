@@ -7,9 +7,11 @@
 // against the words left in the code. An instruction that fails a check is
 // handed back to the host (state 0) before it changes anything. The fetch and
 // the fixed-length operands need no length test: the code store is followed
-// by padding words that refuse every check (see kCodePadding). A target is
-// checked whether or not its jump is taken, so an instruction cut short by
-// the end of the code never falls through past it.
+// by padding words that refuse every check (see kCodePadding). A test that
+// does not jump goes on after the instruction whatever its target word holds;
+// only then, and only for a target outside the code, is the instruction
+// checked to lie whole in the code, so that one cut short by the end of the
+// code never falls through past it.
 //
 // Decoded handlers run an entry of the decoded form (vm/decoder.h), whose
 // checks were made once when it was decoded. A call starts plain, dispatching
@@ -31,6 +33,7 @@
 //
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
+#include <bit>
 #include <cstring>
 
 #include "vm/code_bounds.h"
@@ -84,6 +87,9 @@ constexpr int32_t kPlainCounted = 32;
 // The operands of an instruction are ip[1] to ip[words].
 #define NEED(words) CHECK(OperandsInCode(ip, words, program.codeEnd))
 #define CHECK_TARGET(target) CHECK(TargetInCode(target, codeWords))
+// A conditional jump of opcode op: its target is needed only when it is taken.
+#define CHECK_JUMP(taken, target, op) \
+  CHECK(TargetInCode(target, codeWords) || (!(taken) && OperandsInCode(ip, Words(op) - 1, program.codeEnd)))
 #define JUMP(target) ip = base + (target)
 // The end of every plain handler: a counted opcode spends one unit of the
 // budget. Plain handlers dispatch on the next opcode word through `table`:
@@ -108,6 +114,35 @@ constexpr int32_t kPlainCounted = 32;
 #define FORM(name) form_##name:
 #define INT(field) s.ints[e->field]
 #define FLOAT(field) s.floats[e->field]
+// A float operand of a float form: the value the last float form stored, held
+// in a register, when it is that variable and memory still has its bits, so
+// that a chain of float operations need not wait for each store to reach the
+// next load (a float store forwarded to a load costs more than the operation).
+// The branches are written in assembly so that the compiler cannot make the
+// choice a select that waits for the load after all. A mismatch (the host or
+// another instruction wrote the variable) runs the entry again from memory,
+// so a form reads its held operands before it stores anything. (No variable
+// with an initializer may come before the labels in their block: clang takes
+// every label of the function for a target of an asm goto.)
+#define HELD_FLOAT(out, field)                                                                          \
+  do {                                                                                                  \
+    __label__ held_, done_;                                                                             \
+    __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(e->field), "r"(heldIndex) : "cc" : held_);             \
+    out = FLOAT(field);                                                                                 \
+    goto done_;                                                                                         \
+  held_:                                                                                                \
+    if (__builtin_expect(std::bit_cast<uint32_t>(FLOAT(field)) != std::bit_cast<uint32_t>(held), 0))  \
+      goto held_stale;                                                                                  \
+    out = held;                                                                                         \
+  done_:;                                                                                               \
+  } while (0)
+#define HOLD_FLOAT(index, value) \
+  do {                           \
+    const float v_ = (value);    \
+    s.floats[index] = v_;        \
+    held = v_;                   \
+    heldIndex = (index);         \
+  } while (0)
 #define NEXT_ENTRY(op)                                          \
   do {                                                          \
     if (Counted(op) && --remaining == 0) goto finish_at_entry;  \
@@ -171,6 +206,8 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   Entry* const entries = program.entries;
   Entry* e = entries;
   Entry* loopHead = entries;  // the last loop's head (see NextII)
+  float held = 0.0f;          // the float result last stored by a float form,
+  int32_t heldIndex = -1;     // and its index (see HELD_FLOAT)
   const void* const* next = plainTable;
   int32_t plainUntil = budget > kPlainCounted ? budget - kPlainCounted : 0;
   PLAIN_DISPATCH(next);
@@ -275,7 +312,7 @@ seen: {
   plain_OP_JUMP_ZERO_B: {
     int32_t value;
     CHECK(s.Read(ip[1], ip[2], value));
-    CHECK_TARGET(ip[3]);
+    CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
     // Laid out so that the taken jump needs no branch out and back.
     const int32_t* const taken = base + ip[3];
     ip += Words(OP_JUMP_ZERO_B);
@@ -287,7 +324,7 @@ seen: {
     // A float is tested as it is: 0.5 is not zero here.
     float value;
     CHECK(s.Read(ip[1], ip[2], value));
-    CHECK_TARGET(ip[3]);
+    CHECK_JUMP(value == 0.0f, ip[3], OP_JUMP_ZERO_FAST);
     if (value == 0.0f)
       JUMP(ip[3]);
     else
@@ -297,12 +334,12 @@ seen: {
   
   OPCODE(OP_NEXT) {
     const int32_t ct = ip[1], ci = ip[2], target = ip[5];
-    CHECK_TARGET(target);
     // A finished loop leaves the counter at the last value that passed.
     if (__builtin_expect(ct == TAG_INT, 1)) {
       int32_t limit;
       CHECK(s.IntInRange(ci) && s.Read(ip[3], ip[4], limit));
       const int32_t next = WrapAdd(s.ints[ci], 1);
+      CHECK_JUMP(next <= limit, target, OP_NEXT);
       if (next > limit) {
         ip += Words(OP_NEXT);
       } else {
@@ -313,6 +350,7 @@ seen: {
       float limit;
       CHECK(s.FloatInRange(ci) && s.Read(ip[3], ip[4], limit));
       const float next = static_cast<float>(static_cast<double>(s.floats[ci]) + 1.0);
+      CHECK_JUMP(!(next > limit), target, OP_NEXT);
       if (next > limit) {
         ip += Words(OP_NEXT);
       } else {
@@ -476,7 +514,7 @@ seen: {
   OPCODE(OP_JUMP_GT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a > b, ip[5], OP_JUMP_GT);
     if (a > b)
       JUMP(ip[5]);
     else
@@ -487,7 +525,7 @@ seen: {
   OPCODE(OP_JUMP_LT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a < b, ip[5], OP_JUMP_LT);
     if (a < b)
       JUMP(ip[5]);
     else
@@ -499,7 +537,7 @@ seen: {
     // a pair, b pair, target; b is only part of the encoding and is not read
     float a;
     CHECK(s.Read(ip[1], ip[2], a));
-    CHECK_TARGET(ip[5]);
+    CHECK_JUMP(a >= 0.0f, ip[5], OP_JUMP_NOT_NEGATIVE);
     if (a >= 0.0f)
       JUMP(ip[5]);
     else
@@ -511,8 +549,9 @@ seen: {
     // step pair, counter pair, limit pair, target; a NaN step counts down
     float step, counter, limit;
     CHECK(s.Read(ip[1], ip[2], step) && s.Read(ip[3], ip[4], counter) && s.Read(ip[5], ip[6], limit));
-    CHECK_TARGET(ip[7]);
-    if (step >= 0.0f ? counter > limit : counter < limit)
+    const bool past = step >= 0.0f ? counter > limit : counter < limit;
+    CHECK_JUMP(past, ip[7], OP_JUMP_PAST_LIMIT);
+    if (past)
       JUMP(ip[7]);
     else
       ip += Words(OP_JUMP_PAST_LIMIT);
@@ -563,21 +602,26 @@ form_Plain:
   QZ_VM_JUMP_ZERO_FORM(JumpZeroFastI, OP_JUMP_ZERO_FAST)
 #undef QZ_VM_JUMP_ZERO_FORM
 
-  // The loop goes on: its head is taken from loopHead, which the compare
-  // predicts to be the target, so the next dispatch need not wait for the
-  // target's load.
+  // The loop goes on: its head is taken from loopHead, which a predicted
+  // branch finds equal to the target, so the next handler need not wait for
+  // the target's load. The branch is written in assembly: a compiler that
+  // saw the two equal would use the loaded one, or a conditional move.
   FORM(NextII) {
     const int32_t next = WrapAdd(INT(a), 1);
     if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
-      if (__builtin_expect(e->target != loopHead, 0)) loopHead = e->target;
-      __asm__("" : "+r"(loopHead));
+      __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(e->target), "r"(loopHead) : "cc" : new_loop_head);
       e = loopHead;
     } else {
       e += Words(OP_NEXT);
     }
     NEXT_ENTRY(OP_NEXT);
   }
+new_loop_head:
+  QZ_VM_COLD_LABEL
+  loopHead = e->target;
+  e = loopHead;
+  NEXT_ENTRY(OP_NEXT);
 
   FORM(IncI) {
     INT(a) = WrapAdd(INT(a), 1);
@@ -602,10 +646,6 @@ form_Plain:
   QZ_VM_BINARY_FORM(SubIII, OP_SUB, INT, WrapSub(b, c))
   QZ_VM_BINARY_FORM(MulIII, OP_MUL, INT, WrapMul(b, c))
   QZ_VM_BINARY_FORM(DivIII, OP_DIV, INT, WrapDiv(b, c))
-  QZ_VM_BINARY_FORM(AddFFF, OP_ADD, FLOAT, b + c)
-  QZ_VM_BINARY_FORM(SubFFF, OP_SUB, FLOAT, b - c)
-  QZ_VM_BINARY_FORM(MulFFF, OP_MUL, FLOAT, b * c)
-  QZ_VM_BINARY_FORM(DivFFF, OP_DIV, FLOAT, DivideOrZero(b, c))
   QZ_VM_BINARY_FORM(AddInt, OP_ADD_INT, INT, WrapAdd(b, c))
   QZ_VM_BINARY_FORM(SubInt, OP_SUB_INT, INT, WrapSub(b, c))
   QZ_VM_BINARY_FORM(MulInt, OP_MUL_INT, INT, WrapMul(b, c))
@@ -621,6 +661,21 @@ form_Plain:
   QZ_VM_BINARY_FORM(CmpLeIII, OP_CMP_LE, INT, static_cast<float>(b) <= static_cast<float>(c) ? 1 : 0)
   QZ_VM_BINARY_FORM(CmpGeIII, OP_CMP_GE, INT, static_cast<float>(b) >= static_cast<float>(c) ? 1 : 0)
 #undef QZ_VM_BINARY_FORM
+
+#define QZ_VM_FLOAT_FORM(form, op, expression) \
+  FORM(form) {                                 \
+    float b, c;                                \
+    HELD_FLOAT(b, b);                          \
+    HELD_FLOAT(c, c);                          \
+    HOLD_FLOAT(e->a, expression);              \
+    e += Words(op);                            \
+    NEXT_ENTRY(op);                            \
+  }
+  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, b + c)
+  QZ_VM_FLOAT_FORM(SubFFF, OP_SUB, b - c)
+  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, b * c)
+  QZ_VM_FLOAT_FORM(DivFFF, OP_DIV, DivideOrZero(b, c))
+#undef QZ_VM_FLOAT_FORM
 
   // A comparison and the zero jump on its result: two counted opcodes, so a
   // budget that ends between them takes the plain comparison.
@@ -644,17 +699,26 @@ form_Plain:
   QZ_VM_COMPARE_JUMP_FORM(CmpGeJumpZeroIII, OP_CMP_GE, >=)
 #undef QZ_VM_COMPARE_JUMP_FORM
 
-  // A float product and a sum that reads it, in the sum's operand order.
+  // A float product and a sum that reads it, in the sum's operand order. No
+  // check may fail once the product is stored (see held_stale).
   static_assert(!Counted(OP_MUL) && !Counted(OP_ADD));
   FORM(MulAddFFF) {
-    FLOAT(a) = FLOAT(b) * FLOAT(c);
-    s.floats[e->more[0]] = FLOAT(a) + s.floats[e->more[1]];
+    float b, c, d;
+    HELD_FLOAT(b, b);
+    HELD_FLOAT(c, c);
+    HOLD_FLOAT(e->a, b * c);
+    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
+    HOLD_FLOAT(e->more[0], held + d);
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }
   FORM(MulAddSwappedFFF) {
-    FLOAT(a) = FLOAT(b) * FLOAT(c);
-    s.floats[e->more[0]] = s.floats[e->more[1]] + FLOAT(a);
+    float b, c, d;
+    HELD_FLOAT(b, b);
+    HELD_FLOAT(c, c);
+    HOLD_FLOAT(e->a, b * c);
+    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
+    HOLD_FLOAT(e->more[0], d + held);
     e += Words(OP_MUL) + Words(OP_ADD);
     NEXT_ENTRY(OP_ADD);
   }
@@ -703,9 +767,21 @@ form_Plain:
     stack.count -= 2;
     stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
     e = entries + offset;
+    // A caller that takes the result with a decoded POP_VARS of one integer
+    // (compiled code nearly always does) has it here, its stack entry left as
+    // the pop leaves it; the budget must cover both.
+    if (e->handler == &&form_PopVarsI && remaining >= 2) {
+      --remaining;
+      INT(a) = stack.entries[--stack.count].value;
+      e += Words(OP_POP_VARS) + 2;
+    }
     NEXT_ENTRY(OP_RETURN_VALUES);
   }
 
+held_stale:
+  QZ_VM_COLD_LABEL
+  heldIndex = -1;
+  goto* e->handler;
 finish_at_entry:
   ip = base + (e - entries);
   goto finish;

@@ -1,4 +1,5 @@
--- The four loops of bench_vm in Lua, for bench/vm_vs_lua.sh: prints
+-- The four loops of bench_vm (int_sum.qz, float_mul_add.qz, branchy.qz and
+-- call_return.qz here) in Lua, for bench/vm_vs_lua.sh: prints
 -- "<name> <ns per loop iteration>" per loop, the best of five runs.
 local N = 10000000
 local clock = os.clock
@@ -17,11 +18,11 @@ end
 
 -- i % 2 stands for i & 1, which LuaJIT has only as a library call.
 local function branchy()
-  local n = 0
+  local even, odd = 0, 0
   for i = 1, N do
-    if i % 2 == 0 then n = n + 1 end
+    if i % 2 == 0 then even = even + 1 else odd = odd + 1 end
   end
-  return n
+  return even, odd
 end
 
 local function f(x) return x + 1 end

@@ -1,6 +1,6 @@
 // The decoded form: code run again within a call runs decoded, and a host
 // that rewrites code or repoints the stores between calls is obeyed. A call
-// runs its first 64 instructions plain, so the loops here run longer.
+// runs its first 32 counted opcodes plain, so the loops here run longer.
 #include <gtest/gtest.h>
 
 #include "tests/vm/vm_fixture.h"
@@ -122,6 +122,54 @@ TEST(DecodedForm, FusedPairsStopBetweenTheirHalves) {
   EXPECT_EQ(r.executed, 151);
   EXPECT_EQ(compare.Int(2), 30);
   EXPECT_EQ(compare.Int(3), 1);
+}
+
+// A zero test whose target lies outside the code runs, decoded too, for as
+// long as it does not jump, and is handed back when it would.
+TEST(DecodedForm, UntakenJumpOutsideTheCodeGoesOn) {
+  Program p({OP_CMP_LT, I(3), I(0), I(4),  //  0: i3 = i0 < i4
+             OP_JUMP_ZERO_A, I(3), 99,     //  7
+             OP_INC, I(2),                 // 11
+             OP_NEXT, I(0), I(1), 0,       // 14
+             kHostEnd});                   // 20
+  p.SetInt(1, 100);
+  p.SetInt(4, 1000);
+  EXPECT_EQ(p.Execute(0, 1000).offset, 20);
+  EXPECT_EQ(p.Int(2), 101);
+
+  p.SetInt(0, 0);
+  p.SetInt(4, 60);  // the jump is taken when i0 reaches 60
+  const auto r = p.Execute(0, 1000);
+  EXPECT_EQ(r.offset, 7);
+  EXPECT_EQ(r.state, STATE_HOST_OPCODE);
+  EXPECT_EQ(p.Int(0), 60);
+  EXPECT_EQ(p.Int(3), 0);
+}
+
+// Float forms take a result the last one stored from a register; a variable
+// written since by another instruction is read again, and a sum that reads
+// the product twice sees it.
+TEST(DecodedForm, FloatChainsSeeEveryWrite) {
+  // f1 = f0 * 0.5, f0 = f1 + 1, then f0 = i5 = 10 each round.
+  Program reset({OP_MUL, F(1), F(0), F(2),  //  0
+                 OP_ADD, F(0), F(1), F(3),  //  7
+                 OP_MOVE, F(0), I(5),       // 14
+                 OP_NEXT, I(0), I(1), 0,    // 19
+                 kHostEnd});                // 25
+  reset.SetInt(1, 100);
+  reset.SetInt(5, 10);
+  reset.SetFloat(2, 0.5f);
+  reset.SetFloat(3, 1.0f);
+  EXPECT_EQ(reset.Execute(0, 1000).offset, 25);
+  EXPECT_EQ(reset.Float(1), 5.0f);
+
+  // f1 = f0 * 0.5, f0 = f1 + f1: f0 stays 3.
+  Program twice({OP_MUL, F(1), F(0), F(2), OP_ADD, F(0), F(1), F(1), OP_NEXT, I(0), I(1), 0, kHostEnd});
+  twice.SetInt(1, 100);
+  twice.SetFloat(0, 3.0f);
+  twice.SetFloat(2, 0.5f);
+  EXPECT_EQ(twice.Execute(0, 1000).offset, 20);
+  EXPECT_EQ(twice.Float(0), 3.0f);
 }
 
 // Without room for a whole frame the CALL drops as the plain one does: the

@@ -111,6 +111,9 @@ TEST(Jumps, ConditionalBranches) {
       {"past limit step 1, 0 > 1", Flatten({OP_JUMP_PAST_LIMIT, I(0), I(1), I(2)}), ints(1, 0, 1), false},
       {"past limit step 0, 2 > 1", Flatten({OP_JUMP_PAST_LIMIT, I(0), I(1), I(2)}), ints(0, 2, 1), true},
       {"past limit float step", Flatten({OP_JUMP_PAST_LIMIT, F(0), F(1), F(2)}), floats(-0.5f, 0.75f, 1.0f), true},
+      {"next 0 to 1 loops", Flatten({OP_NEXT, I(0), I(1)}), ints(0, 1), true},
+      {"next 1 to 2 ends", Flatten({OP_NEXT, I(0), I(1)}), ints(1, 1), false},
+      {"next float 0.5 to 1.5 ends", Flatten({OP_NEXT, F(0), F(1)}), floats(0.5f, 1.0f), false},
   };
   for (const BranchCase& c : cases) {
     std::vector<int32_t> words = c.instruction;
@@ -125,6 +128,19 @@ TEST(Jumps, ConditionalBranches) {
     EXPECT_EQ(r.state, STATE_HOST_OPCODE) << c.name;
     // Only the fast zero test is free.
     EXPECT_EQ(r.executed, c.instruction[0] == OP_JUMP_ZERO_FAST ? 0 : 1) << c.name;
+
+    // A target outside the code matters only to a jump that is taken: that
+    // one is handed back untouched, the others go on after the instruction.
+    for (const int32_t outside : {-1, 99, fallThrough + 3}) {
+      words[words.size() - 3] = outside;
+      Program q(words);
+      c.setup(q);
+      const auto o = q.Execute(0, 10);
+      EXPECT_EQ(o.offset, c.jumps ? 0 : fallThrough) << c.name << ", target " << outside;
+      EXPECT_EQ(o.state, STATE_HOST_OPCODE) << c.name << ", target " << outside;
+      EXPECT_EQ(o.executed, c.jumps || c.instruction[0] == OP_JUMP_ZERO_FAST ? 0 : 1) << c.name;
+      EXPECT_EQ(q.Int(0), c.jumps ? p.Int(0) - (c.instruction[0] == OP_NEXT) : p.Int(0)) << c.name;
+    }
   }
 }
 

@@ -19,7 +19,8 @@ public:
   InputState& operator=(const InputState&) = delete;
 
   // Applies the scripted events of a frame (0 the first); false once the
-  // script or the window asked to close.
+  // script asked to close (a window's close request ends the run through the
+  // display).
   bool BeginFrame(int64_t frame);
 
   // The pointer stays inside width x height (the screen's size).
@@ -29,12 +30,11 @@ public:
   // Reads the mouse device into the mouse record (QZ_MouseUpdateInputState).
   void Poll();
 
-  // Events, from the script or a window.
+  // The script's events.
   void MouseTo(int32_t x, int32_t y);
   void SetButtons(uint32_t buttons);
   void Wheel(int32_t dz);
   void SetKey(Key key, bool down);
-  void RequestClose() { closing_ = true; }
 
   // KEYS: bit k for each of the first five keys of Key that is held.
   int32_t Keys() const;

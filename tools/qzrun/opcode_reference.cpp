@@ -115,7 +115,7 @@ host carries the instruction out and calls `VM_Execute` again from the next one.
   outside the code, a variable store or the stack (an index past a store, a jump target past the
   code, a list longer than the code, `RETURN` with no return position on top) changes nothing and
   is handed back like a host opcode, at its own offset. A jump target outside the code is refused
-  whether or not the jump would be taken.
+  when the jump is taken; a test that does not jump goes on after the instruction.
 
 ## Encoding
 
