@@ -12,7 +12,7 @@ build_set=(cmake make g++ libpng-dev zlib1g-dev)
 test_set=("${build_set[@]}"
   g++-multilib clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
-  libpng-dev:i386 zlib1g-dev:i386
+  libpng-dev:i386 zlib1g-dev:i386 libbenchmark-dev:i386
   libsdl2-dev lua5.4 luajit
   pkg-config xvfb xauth)
 
