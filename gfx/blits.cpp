@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "gfx/current_surface.h"
+#include "gfx/drawing.h"
 #include "gfx/images.h"
-#include "gfx/raster_entries.h"
-#include "gfx/target_bracket.h"
 
 namespace qz::gfx {
 
@@ -39,9 +37,6 @@ bool Start(int32_t bank, BlitStart* out) {
   return true;
 }
 
-bool Rejected(const Viewport& v, int64_t x, int64_t y, int64_t w, int64_t h) {
-  return x > v.right || y > v.bottom || x + w < v.left || y + h < v.top;
-}
 
 // Moves an edge of D, and the same edge of S, by k.
 bool MoveEdge(int64_t& sEdge, int64_t& dEdge, int64_t k) {
@@ -61,10 +56,6 @@ bool ClipToViewport(Rect& s, Rect& d, const Viewport& v) {
   return clipped;
 }
 
-bool IsDrawable(int32_t renderTo) {
-  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE;
-}
-
 // A surface read through its LockBuffer for the scope of a blit, locked here
 // unless it already is. It holds nothing until opened.
 class LockedPixels {
@@ -73,6 +64,7 @@ class LockedPixels {
   // Called once.
   void Open(int32_t bank) {
     if (!FindSurface(bank, &blocks_)) return;
+    bank_ = bank;
     lockedHere_ = blocks_.lock->locked == 0 && LockSurface(blocks_);
     if (blocks_.lock->locked == 1) lock_ = blocks_.lock;
   }
@@ -83,7 +75,7 @@ class LockedPixels {
   LockedPixels& operator=(const LockedPixels&) = delete;
 
   explicit operator bool() const { return lock_ != nullptr; }
-  const LockBuffer& Lock() const { return *lock_; }
+  RasterBuffer Buffer() const { return LockedBuffer(bank_, blocks_); }
   // Ends this scope's lock now (the order of unlocking is the blit's).
   void Release() {
     if (lockedHere_) UnlockSurface(blocks_);
@@ -91,6 +83,7 @@ class LockedPixels {
   }
 
  private:
+  int32_t bank_ = 0;
   SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
   const LockBuffer* lock_ = nullptr;
@@ -104,13 +97,13 @@ class ImageSource {
  public:
   ImageSource(int32_t bank, const ImageRecord& image) {
     if (FxBufferUsable(image)) {
-      RasterCall(Raster.SetSrcBuffer, image.fx.fxPixels, image.fx.fxPitch, image.fx.fxFormat);
+      const FXImage& fx = image.fx;
+      HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height));
       ready_ = true;
-    } else if (image.type.renderTo == QZ_IMAGE_VIDEO || image.type.renderTo == QZ_IMAGE_TEXTURE) {
+    } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
       if (locked_) {
-        const LockBuffer& l = locked_.Lock();
-        RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
+        HandSource(locked_.Buffer());
         ready_ = true;
       }
     }
@@ -165,7 +158,7 @@ int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, boo
   Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
-  if (to == QZ_IMAGE_VIDEO && (from == QZ_IMAGE_VIDEO || from == QZ_IMAGE_TEXTURE)) {
+  if (to == QZ_IMAGE_VIDEO && OnPlatform(from)) {
     return PlatformBlit(b, s, d, clipped, mode);
   }
   if ((to == QZ_IMAGE_VIDEO && from == QZ_IMAGE_FX) || (to == QZ_IMAGE_FX && IsDrawable(from))) {
@@ -174,11 +167,14 @@ int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, boo
   return 1;
 }
 
+// An image blit is rejected when the image, widened by a pixel on each side,
+// misses the viewport: one placed exactly on the right or bottom edge is still
+// drawn (nothing of it shows), one a pixel further is not.
 int32_t BlitWhole(int32_t bank, int64_t x, int64_t y, int32_t mode) {
   BlitStart b;
   if (!Start(bank, &b)) return 0;
   const int64_t w = b.image->size.width, h = b.image->size.height;
-  if (Rejected(b.view, x, y, w, h)) return 0;
+  if (Misses(b.view, x - 1, y - 1, x + w, y + h)) return 0;
   return Draw(b, {0, 0, w, h}, x, y, mode, true);
 }
 
@@ -186,7 +182,7 @@ int32_t BlitPart(int32_t bank, const int32_t* rect, int64_t x, int64_t y, int32_
   BlitStart b;
   if (!rect || !Start(bank, &b)) return 0;
   Rect s{rect[0], rect[1], rect[2], rect[3]};
-  if (Rejected(b.view, x, y, s.right - s.left, s.bottom - s.top)) return 0;
+  if (Misses(b.view, x - 1, y - 1, x + (s.right - s.left), y + (s.bottom - s.top))) return 0;
   // The part is cut to the image, the destination moving with it, so that no
   // path reads pixels the image does not have.
   if (s.left < 0) x -= s.left, s.left = 0;
@@ -207,7 +203,7 @@ class BlendSource {
     pixels_.Open(bank);
   }
   explicit operator bool() const { return bool(pixels_); }
-  const LockBuffer& Lock() const { return pixels_.Lock(); }
+  RasterBuffer Buffer() const { return pixels_.Buffer(); }
   void Release() { pixels_.Release(); }
 
  private:
@@ -218,7 +214,7 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
   BlitStart b;
   if (!Start(bank, &b)) return 0;
   const int32_t w = b.image->size.width, h = b.image->size.height;
-  if (Rejected(b.view, x, y, w, h)) return 0;
+  if (Misses(b.view, x - 1, y - 1, int64_t(x) + w, int64_t(y) + h)) return 0;
   const int32_t to = b.target->currentType->renderTo;
   if ((to != QZ_IMAGE_VIDEO && to != QZ_IMAGE_FX) || !IsDrawable(b.image->type.renderTo)) return 1;
   LockedPixels source;
@@ -228,16 +224,16 @@ int32_t BlitEffect(int32_t bank, int64_t x, int64_t y, int32_t mode, int32_t p1,
     if (!target) return 0;
     source.Open(bank);
     if (!source) return 1;
-    const LockBuffer& l = source.Lock();
-    RasterCall(Raster.SetSrcBuffer, l.pixels, l.pitch, l.format);
+    HandSource(source.Buffer());
+    // Without a blend surface the blend buffer handed over before is kept,
+    // unless its store has gone since.
     blend.emplace(CurrentSurface.blitFXSurface, b.image->size);
     if (*blend) {
-      const LockBuffer& m = blend->Lock();
-      RasterCall(Raster.SetSrcBlendBuffer, m.pixels, m.pitch, m.format);
+      HandBlend(blend->Buffer());
+    } else {
+      CheckBlend();
     }
     RasterCall(Raster.BlitFX, 0, 0, w, h, int32_t(x), int32_t(y), mode, b.image->maskColour, p1, p2, p3, p4);
-    // No blend pointer is left behind for a surface that may go away.
-    if (*blend) RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
   }
   blend->Release();
   source.Release();

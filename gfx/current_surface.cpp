@@ -1,7 +1,7 @@
 // The current surface and the blend surface of effect blits.
 #include "gfx/current_surface.h"
 
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -15,9 +15,8 @@ void SetCurrentSurface(int32_t bank) {
     CurrentSurface.blitFXSurface = blend;
     return;
   }
-  CurrentSurface = {bank, b.viewport, b.lock, b.type, CurrentSurface.blitFXSurface, b.record, b.size};
-  const Viewport& v = *b.viewport;
-  RasterCall(Raster.SetBufferViewPort, v.left, v.top, v.right, v.bottom);
+  CurrentSurface = {bank, b.viewport, b.lock, b.type, CurrentSurface.blitFXSurface, b.record, b.size, b.bankType};
+  HandClip(*b.viewport);
 }
 
 }  // namespace qz::gfx

@@ -17,12 +17,14 @@ struct CurrentSurfaceState {
   int32_t blitFXSurface;  // the blend surface of QZ_ImageBltFX, 0 for none
   void* record;           // the current surface's bank data when it was made current
   SurfaceSize* currentSize;
+  int32_t bankType;
 };
 
 extern CurrentSurfaceState CurrentSurface;
 
 // Makes a surface current and sets the raster library's clip to its
-// viewport; anything not valid leaves no current surface.
+// viewport, cut to the buffer the raster library holds; anything not valid
+// leaves no current surface.
 void SetCurrentSurface(int32_t bank);
 
 // The current surface's blocks, or null when there is none or its bank no
@@ -31,7 +33,13 @@ void SetCurrentSurface(int32_t bank);
 inline const CurrentSurfaceState* CurrentTarget() {
   const CurrentSurfaceState& c = CurrentSurface;
   const memory::BankEntry* row = memory::BankRow(c.currentSurface);
-  return row && row->data == c.record && SurfaceRecord(c.currentSurface, row->type) ? &c : nullptr;
+  return row && row->data == c.record && row->type == c.bankType && row->size >= RecordSize(c.bankType) ? &c
+                                                                                                         : nullptr;
+}
+
+// The blocks of the current surface found by CurrentTarget.
+inline SurfaceBlocks BlocksOf(const CurrentSurfaceState& c) {
+  return {c.record, c.bankType, c.currentSize, c.currentViewport, c.currentLock, c.currentType};
 }
 
 // The current viewport cut to the surface's size: what drawing may reach,

@@ -33,21 +33,20 @@ QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
 }
 
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode) {
-  // Only into a surface the host holds locked, and always its own buffer:
-  // the raster library's last buffer may be another surface's, since freed.
-  const CurrentSurfaceState* c = TargetAt(x, y);
-  if (!c || c->currentLock->locked != 1) return;
-  TargetBracket target(*c);
+  // No lock and no buffer: the dot goes to the buffer the raster library
+  // received last, unless its store has gone since.
+  if (!TargetAt(x, y)) return;
+  CheckDestination();
   RasterCall(Raster.FastDot, x, y, colour, DotMode(mode));
 }
 
 QZ_API void QZ_FastDot_SetCurrentBuffer(void) {
-  // On a locked surface the bracket only hands over its buffer and clip.
   const CurrentSurfaceState* c = CurrentTarget();
-  if (c && c->currentLock->locked == 1) TargetBracket target(*c);
+  if (c && c->currentLock->locked == 1) HandDestination(LockedBuffer(c->currentSurface, BlocksOf(*c)));
 }
 
 QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
+  CheckDestination();
   return RasterCall(Raster.FastDot, x, y, colour, mode);
 }
 
@@ -57,7 +56,10 @@ QZ_API int32_t QZ_Point(int32_t x, int32_t y) {
   return DrawOnTarget(*c, [&] { return RasterCall(Raster.Point, x, y); });
 }
 
-QZ_API int32_t QZ_FastPoint(int32_t x, int32_t y) { return RasterCall(Raster.FastPoint, x, y); }
+QZ_API int32_t QZ_FastPoint(int32_t x, int32_t y) {
+  CheckDestination();
+  return RasterCall(Raster.FastPoint, x, y);
+}
 
 QZ_API int32_t QZ_PixelRunLength(int32_t x, int32_t y, int32_t p1, int32_t p2, int32_t p3) {
   const CurrentSurfaceState* c = TargetAt(x, y);

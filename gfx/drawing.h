@@ -12,9 +12,7 @@ namespace qz::gfx {
 // The current surface when its renderTo names a store drawing goes to.
 inline const CurrentSurfaceState* DrawableTarget() {
   const CurrentSurfaceState* c = CurrentTarget();
-  if (!c) return nullptr;
-  const int32_t renderTo = c->currentType->renderTo;
-  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE ? c : nullptr;
+  return c && IsDrawable(c->currentType->renderTo) ? c : nullptr;
 }
 
 inline bool Inside(const Viewport& v, int32_t x, int32_t y) {
@@ -22,7 +20,9 @@ inline bool Inside(const Viewport& v, int32_t x, int32_t y) {
 }
 
 // A figure spanning x1..x2, y1..y2 (in 64 bits, so that a centre plus a
-// radius cannot overflow) that lies wholly beyond one side of the viewport.
+// radius cannot overflow) that lies wholly beyond one side of the viewport:
+// left of its left edge or above its top, or from its right or bottom edge on.
+// Figures and image blits both ask it.
 inline bool Misses(const Viewport& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   return x2 < v.left || x1 >= v.right || y2 < v.top || y1 >= v.bottom;
 }

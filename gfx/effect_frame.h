@@ -11,16 +11,22 @@
 namespace qz::gfx {
 
 // Restores the saved current surface when it goes out of scope, for
-// operations that draw onto another surface for a while.
+// operations that draw onto another surface for a while; the raster
+// library's destination goes back to the one held before, so that the fast
+// calls still reach it.
 class CurrentSurfaceKeeper {
  public:
   CurrentSurfaceKeeper() : saved_(CurrentSurface.currentSurface) {}
-  ~CurrentSurfaceKeeper() { SetCurrentSurface(saved_); }
+  ~CurrentSurfaceKeeper() {
+    destination_.Restore();
+    SetCurrentSurface(saved_);
+  }
   CurrentSurfaceKeeper(const CurrentSurfaceKeeper&) = delete;
   CurrentSurfaceKeeper& operator=(const CurrentSurfaceKeeper&) = delete;
 
  private:
   int32_t saved_;
+  SavedDestination destination_;
 };
 
 // Calls work(bracket) on the surface when it is valid and the bracket can be

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/effect_frame.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -37,9 +38,9 @@ inline int32_t ColourOf(uint64_t sum, const Divided& t) {
 // taken once (three pixels each), and each output adds three of them. Each
 // finished row is written by one raster copy from out, a 32-bit row.
 void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* column, int32_t* out,
-              const Divided& t) {
+              const Divided& t, const StoreRef& scratch) {
   const int32_t first = r.left, last = r.right - 1;
-  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(out), stride * 4, VGFX_FORMAT_XRGB8888);
+  HandSource({out, stride * 4, VGFX_FORMAT_XRGB8888, r.right, 1, scratch});
   for (int32_t y = r.top; y < r.bottom; ++y) {
     const int32_t* above = copy + int64_t(y == r.top ? r.bottom - 1 : y - 1) * stride;
     const int32_t* row = copy + int64_t(y) * stride;
@@ -51,8 +52,6 @@ void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* 
     if (last > first) out[last] = ColourOf(column[last - 1] + column[last] + column[first], t);
     RasterCall(Raster.Blit, first, 0, r.right, 1, first, y, 0, 0);
   }
-  // The row is freed with the scratch bank: no buffer is left pointing at it.
-  ForgetRasterBuffers();
 }
 
 void Blur(const TargetBracket& target, float strength) {
@@ -72,7 +71,10 @@ void Blur(const TargetBracket& target, float strength) {
   Divided table;
   MakeTable(strength, &table);
   uint64_t* column = reinterpret_cast<uint64_t*>(copy) + copyWords;
-  BlurRect(r, copy, r.right, column, reinterpret_cast<int32_t*>(column + r.right), table);
+  BlurRect(r, copy, r.right, column, reinterpret_cast<int32_t*>(column + r.right), table,
+           {scratch, copy, int32_t(bytes), nullptr, copy});
+  // The source row goes with the scratch bank.
+  ForgetStore(copy);
   VM_Free(scratch);
 }
 

@@ -4,7 +4,7 @@
 
 #include "gfx/effect_frame.h"
 #include "gfx/images.h"
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -58,6 +58,7 @@ constexpr uint32_t kStretchFlags = QZ_BLT_ASYNC;
 // Stretches the old surface onto the new one and puts the new one in its place.
 void TakeSurface(QzSurface*& mine, QzSurface*& fresh) {
   if (mine) fresh->vtbl->Blt(fresh, nullptr, mine, nullptr, kStretchFlags, 0);
+  ForgetStore(mine);
   if (mine) mine->vtbl->Release(mine);
   mine = fresh;
   fresh = nullptr;
@@ -68,12 +69,14 @@ void TakeFx(ImageRecord& image, int32_t w, int32_t h, NewStores& fresh) {
   void* pixels = VM_BankPtr(fresh.fxBank);
   if (FxBufferUsable(image)) {
     const int32_t ow = image.size.width, oh = image.size.height;
-    RasterCall(Raster.SetSrcBuffer, fx.fxPixels, fx.fxPitch, fx.fxFormat);
-    RasterCall(Raster.SetBufferViewPort, 0, 0, w, h);
-    RasterCall(Raster.SetBuffer, pixels, fresh.fxPitch, fx.fxFormat);
+    HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, ow, oh));
+    HandDestination(BankBuffer(fresh.fxBank, pixels, fresh.fxPitch, fx.fxFormat, w, h), {0, 0, w, h});
     RasterCall(Raster.QuadT, 0, 0, 0, 0, w, 0, ow - 1, 0, w, h, ow - 1, oh - 1, 0, h, 0, oh - 1, 0, 0, 0, 0);
   }
-  if (fx.hasFX == 1) VM_Free(fx.fxBank);
+  if (fx.hasFX == 1) {
+    ForgetStore(VM_BankPtr(fx.fxBank));
+    VM_Free(fx.fxBank);
+  }
   fx = {1, fresh.fxBank, {}, pixels, fresh.fxPitch, fx.fxFormat};
   fresh.fxBank = 0;
 }
@@ -99,8 +102,6 @@ int32_t Scale(int32_t bank, float sx, float sy, int32_t absolute) {
   image->size.width = w;
   image->size.height = h;
   SetMaskColour(*image, image->maskColour);
-  // The old stores are gone: the raster library keeps no pointer into them.
-  ForgetRasterBuffers();
   return 1;
 }
 

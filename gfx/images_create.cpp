@@ -1,7 +1,7 @@
 // Making an image: its record bank, video surface, FX buffer and texture;
 // releasing its stores.
 #include "gfx/images.h"
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -63,10 +63,11 @@ void ClearSurface(QzSurface* surface, const Viewport& v) {
   surface->vtbl->Blt(surface, &rect, nullptr, nullptr, QZ_BLT_COLORFILL, 0);
 }
 
-template <class Object>
-void ReleaseObject(Object*& object) {
-  if (object) object->vtbl->Release(object);
-  object = nullptr;
+// The raster library is given no buffer in the store first.
+void ReleaseObject(QzSurface*& surface) {
+  ForgetStore(surface);
+  if (surface) surface->vtbl->Release(surface);
+  surface = nullptr;
 }
 
 // Makes every store flags asks for; false at the first that fails.
@@ -115,7 +116,10 @@ void ReleaseStores(ImageRecord& image, int32_t mask) {
     image.hasVideo = 0;
   }
   if (mask & QZ_IMAGE_FX) {
-    if (fx) VM_Free(image.fx.fxBank);
+    if (fx) {
+      ForgetStore(VM_BankPtr(image.fx.fxBank));
+      VM_Free(image.fx.fxBank);
+    }
     image.fx.fxBank = 0;
     image.fx.fxPixels = nullptr;
     image.fx.hasFX = 0;
@@ -124,8 +128,6 @@ void ReleaseStores(ImageRecord& image, int32_t mask) {
     ReleaseObject(image.texture);
     image.hasTexture = 0;
   }
-  // The raster library may still hold these pixels as one of its buffers.
-  if (video || fx || texture) ForgetRasterBuffers();
 }
 
 void ReleaseParts(int32_t bank, int32_t mask) {

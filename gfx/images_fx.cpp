@@ -2,7 +2,7 @@
 // image into one that has only an FX buffer.
 #include "gfx/current_surface.h"
 #include "gfx/images.h"
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -30,9 +30,9 @@ bool SyncVideoToFx(int32_t bank) {
   Sync = {1, locked.pixels, locked.pitch, FormatCodeOf(locked.format)};
   const FXImage& fx = image->fx;
   const int32_t width = image->size.width, height = image->size.height;
-  RasterCall(Raster.SetSrcBuffer, Sync.pixels, Sync.pitch, Sync.format);
-  RasterCall(Raster.SetBuffer, fx.fxPixels, fx.fxPitch, fx.fxFormat);
-  RasterCall(Raster.SetBufferViewPort, 0, 0, width, height);
+  const StoreRef store = SurfaceStore(bank, image, int32_t(sizeof(ImageRecord)), &image->videoSurface);
+  HandSource({Sync.pixels, Sync.pitch, Sync.format, width, height, store});
+  HandDestination(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, width, height), {0, 0, width, height});
   RasterCall(Raster.Blit, 0, 0, width, height, 0, 0, image->maskColour, 0);
   if (video->vtbl->Unlock(video) == QZ_OK) Sync = {};
   return true;

@@ -48,8 +48,7 @@ QZ_API int32_t QZ_ImageGetRenderTo(int32_t image) {
 
 QZ_API int32_t QZ_ImageRenderTo(int32_t bank, int32_t kind) {
   ImageRecord* image = ImageOf(bank);
-  const bool drawable = kind == QZ_IMAGE_VIDEO || kind == QZ_IMAGE_FX || kind == QZ_IMAGE_TEXTURE;
-  if (!image || !drawable || !(image->type.kinds & kind)) return 0;
+  if (!image || !IsDrawable(kind) || !(image->type.kinds & kind)) return 0;
   if (image->lock.locked == 1) UnlockSurface(bank);
   image->type.renderTo = kind;
   if (CurrentSurface.currentSurface == bank) SetCurrentSurface(bank);

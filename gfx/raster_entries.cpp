@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "gfx/raster_state.h"
+
 namespace qz::gfx {
 
 RasterEntries Raster{};
@@ -46,6 +48,8 @@ int32_t ResolveRasterEntries(void* library) {
   Raster.name = Lookup<decltype(Raster.name)>(library, kRasterEntryNames[index++], found);
   QZ_RASTER_ENTRIES(QZ_RASTER_RESOLVE)
 #undef QZ_RASTER_RESOLVE
+  // Whatever was held belonged to the library before.
+  ForgetHeldRaster();
   return found;
 }
 

@@ -87,15 +87,6 @@ inline R RasterCall(R (*entry)(P...), A... args) {
   return entry(args...);
 }
 
-// Gives the raster library no destination, source or blend buffer, so that
-// nothing it keeps reaches pixels about to be freed (the fast dot family draws
-// on the last destination). Every drawing operation sets its own again.
-inline void ForgetRasterBuffers() {
-  RasterCall(Raster.SetBuffer, static_cast<void*>(nullptr), 0, 0);
-  RasterCall(Raster.SetSrcBuffer, static_cast<void*>(nullptr), 0, 0);
-  RasterCall(Raster.SetSrcBlendBuffer, static_cast<void*>(nullptr), 0, 0);
-}
-
 }  // namespace qz::gfx
 
 #endif

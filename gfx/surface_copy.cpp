@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gfx/current_surface.h"
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -15,9 +15,8 @@ struct Rect {
   int64_t left, top, right, bottom;
   bool Empty() const { return left >= right || top >= bottom; }
   QzRect ToQz() const { return {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}; }
+  Viewport ToViewport() const { return {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}; }
 };
-
-bool OnPlatform(int32_t renderTo) { return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_TEXTURE; }
 
 // Cuts D to the destination's viewport (itself cut to the destination), S
 // following it; then S to the source, D following it. Both keep one size, so
@@ -53,9 +52,8 @@ void RasterCopy(int32_t src, int32_t dest, const SurfaceBlocks& from, const Surf
   LockSurface(src);
   LockSurface(dest);
   if (from.lock->locked == 1 && to.lock->locked == 1) {
-    RasterCall(Raster.SetSrcBuffer, from.lock->pixels, from.lock->pitch, from.lock->format);
-    RasterCall(Raster.SetBufferViewPort, int32_t(d.left), int32_t(d.top), int32_t(d.right), int32_t(d.bottom));
-    RasterCall(Raster.SetBuffer, to.lock->pixels, to.lock->pitch, to.lock->format);
+    HandSource(LockedBuffer(src, from));
+    HandDestination(LockedBuffer(dest, to), d.ToViewport());
     RasterCall(Raster.Blit, int32_t(s.left), int32_t(s.top), int32_t(s.right), int32_t(s.bottom), int32_t(d.left),
                int32_t(d.top), 0, 0);
   }
@@ -89,6 +87,10 @@ extern "C" QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, i
   if (src == kCurrent) src = current;
   if (dest == kCurrent) dest = current;
   if (!QZ_ValidSurface(src)) return;
+  // The destination held before the copy is given back with the current
+  // surface's clip, so that the fast calls still reach it.
+  const SavedDestination destination;
   CopyRect(src, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, dest, dx, dy, mode);
+  destination.Restore();
   SetCurrentSurface(current);
 }

@@ -6,10 +6,6 @@ namespace qz::gfx {
 
 namespace {
 
-bool LocksPlatformSurface(int32_t renderTo) {
-  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_TEXTURE;
-}
-
 // The FX buffer of an image rendering to it; null for a screen or an image
 // whose FX buffer cannot be used.
 const FXImage* FxStore(const SurfaceBlocks& b) {
@@ -34,7 +30,7 @@ T ReadLocked(int32_t bank, T LockBuffer::*word) {
 int32_t LockSurface(const SurfaceBlocks& b) {
   if (b.lock->locked != 0) return 0;
   const int32_t renderTo = b.type->renderTo;
-  if (LocksPlatformSurface(renderTo)) {
+  if (OnPlatform(renderTo)) {
     QzSurface* surface = GfxSurface(b);
     QzLockedRect locked{};
     if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
@@ -59,7 +55,7 @@ int32_t LockSurface(const SurfaceBlocks& b) {
 int32_t UnlockSurface(const SurfaceBlocks& b) {
   if (b.lock->locked != 1) return 0;
   const int32_t renderTo = b.type->renderTo;
-  if (LocksPlatformSurface(renderTo)) {
+  if (OnPlatform(renderTo)) {
     QzSurface* surface = GfxSurface(b);
     if (!surface || surface->vtbl->Unlock(surface) != QZ_OK) return 0;
   } else if (renderTo != QZ_IMAGE_FX) {

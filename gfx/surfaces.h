@@ -21,13 +21,23 @@ struct SurfaceBlocks {
   ImageType* type;
 };
 
+// renderTo names a store drawing goes to: the video surface, the FX buffer or
+// the texture.
+inline bool IsDrawable(int32_t renderTo) {
+  return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_FX || renderTo == QZ_IMAGE_TEXTURE;
+}
+
+// renderTo names a platform surface: the video surface or the texture.
+inline bool OnPlatform(int32_t renderTo) { return renderTo == QZ_IMAGE_VIDEO || renderTo == QZ_IMAGE_TEXTURE; }
+
 // The record of a bank of a surface type that holds at least the record;
 // null for anything else, so that no field is read beyond a bank.
+inline int32_t RecordSize(int32_t bankType) {
+  return bankType == QZ_BANK_SCREEN ? int32_t(sizeof(ScreenRecord)) : int32_t(sizeof(ImageRecord));
+}
 inline void* SurfaceRecord(int32_t bank, int32_t bankType) {
   const memory::BankEntry* row = memory::BankRow(bank);
-  if (!row || row->type != bankType) return nullptr;
-  const int32_t need = bankType == QZ_BANK_SCREEN ? int32_t(sizeof(ScreenRecord)) : int32_t(sizeof(ImageRecord));
-  return row->size >= need ? row->data : nullptr;
+  return row && row->type == bankType && row->size >= RecordSize(bankType) ? row->data : nullptr;
 }
 inline ScreenRecord* ScreenOf(int32_t bank) {
   return static_cast<ScreenRecord*>(SurfaceRecord(bank, QZ_BANK_SCREEN));

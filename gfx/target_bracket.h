@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "gfx/current_surface.h"
-#include "gfx/raster_entries.h"
+#include "gfx/raster_state.h"
 
 namespace qz::gfx {
 
@@ -20,7 +20,8 @@ namespace qz::gfx {
 // The clip is the current viewport cut to the surface's size, so a viewport
 // the host wrote beyond the pixels, or a clip another operation left set,
 // never lets the raster library write outside them. A lock held before the
-// bracket is left held.
+// bracket is left held. Destination and clip already in force are not
+// handed over again.
 class TargetBracket {
  public:
   TargetBracket() {
@@ -44,19 +45,19 @@ class TargetBracket {
   int32_t Surface() const { return surface_; }
 
  private:
+  // The blocks come from the current surface just found valid: nothing
+  // between here and the unlock can free its bank.
   void Open(const CurrentSurfaceState& c, const Viewport& clip) {
+    blocks_ = BlocksOf(c);
     const LockBuffer& lock = *c.currentLock;
-    // Found only when locked here, and then once: nothing between here and
-    // the unlock can free the bank.
     if (lock.locked == 0) {
-      if (!FindSurface(c.currentSurface, &blocks_) || !LockSurface(blocks_)) return;
+      if (!LockSurface(blocks_)) return;
       lockedHere_ = true;
     }
     if (lock.locked != 1) return;
     surface_ = c.currentSurface;
     clip_ = clip;
-    RasterCall(Raster.SetBuffer, lock.pixels, lock.pitch, lock.format);
-    RasterCall(Raster.SetBufferViewPort, clip_.left, clip_.top, clip_.right, clip_.bottom);
+    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_)) HandDestination(LockedBuffer(surface_, blocks_), clip_);
   }
 
   int32_t surface_ = 0;

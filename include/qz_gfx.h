@@ -300,7 +300,9 @@ QZ_API int32_t QZ_Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t co
    (x1, y2), passed on uncut; the last two arguments are not used. */
 QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2,
                            int32_t c3, int32_t c4, int32_t reserved1, int32_t reserved2);
+/* A circle of radius around (x, y), outlined or filled by mode (VGFX_Circle). */
 QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode);
+/* An ellipse of radii rx, ry around (x, y), outlined or filled by mode (VGFX_Ellipse). */
 QZ_API int32_t QZ_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour, int32_t mode);
 /* A line, clipped to V's last column and row: an endpoint outside moves to
    where the line crosses V's edge, rounded down; a segment inside is drawn
@@ -317,13 +319,18 @@ QZ_API int32_t QZ_DrawShape(int32_t dx, int32_t dy, int32_t colour, int32_t mode
    or whose renderTo is not 1, 2 or 4, changes nothing. The parameters go to
    the raster library's rectangle entries (qz_vgfx.h). */
 
+/* Scales every channel by level / 255 (VGFX_FillRect_Fade). */
 QZ_API void QZ_ImageFade(int32_t surface, int32_t level);
+/* Turns every pixel to its grey (VGFX_FillRect_GreyScale). */
 QZ_API void QZ_ImageGreyScale(int32_t surface);
+/* Flips or reflects the picture along axes (VGFX_MirrorRect). */
 QZ_API void QZ_ImageMirror(int32_t surface, int32_t axes, int32_t half);
 /* A box of mode over the viewport (VGFX_Box). */
 QZ_API void QZ_ImageRGBMask(int32_t surface, int32_t colour, int32_t mode);
+/* A highlight centred on (cx, cy) (VGFX_FillRect_PhongMap). */
 QZ_API void QZ_ImagePhongMap(int32_t surface, int32_t cx, int32_t cy, int32_t radius, int32_t colour,
                              int32_t intensity);
+/* Lights the picture from (cx, cy) over an ambient level (VGFX_FillRect_Light). */
 QZ_API void QZ_ImageLight(int32_t surface, int32_t cx, int32_t cy, int32_t radius, int32_t ambient);
 /* A 3 x 3 box filter, wrapping around inside the viewport (cut to the
    surface): each channel is the sum of the nine, divided by strength

@@ -202,9 +202,10 @@ QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* path);
 
 struct ScreenRecord;
 /* Fills a screen record with a new software display, its screen surface of
-   width x height in a format code (1 to 4) and a 3D device: the size (depth
-   16, 24 or 32), the whole screen as viewport, unlocked with the format
-   code, renderTo 1. Host bytes are left alone. QZ_OK, or a failure code with
+   width x height in a format code (1 to 4) and a 3D device that offers the
+   screen's own format as its first texture format: the size (depth 16, 24
+   or 32), the whole screen as viewport, unlocked with the format code,
+   renderTo 1. Host bytes are left alone. QZ_OK, or a failure code with
    the record unchanged. */
 QZ_API int32_t QzScreen_InitSoftware(struct ScreenRecord* record, int32_t formatCode, int32_t width,
                                      int32_t height);

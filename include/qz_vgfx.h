@@ -144,10 +144,14 @@ QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
    count vertices of int32 fields: a triangle strip draws (i, i+1, i+2) for
    each i, a quad strip (2k, 2k+1, 2k+3, 2k+2) for each pair. */
 
+/* A triangle of one colour; returns 1 when a pixel was drawn. */
 QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                              int32_t y3, int32_t colour);
+/* A Gouraud triangle, colours c1 to c3 at the vertices; returns 1 when a pixel was drawn. */
 QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                               int32_t y3, int32_t c1, int32_t c2, int32_t c3);
+/* A textured triangle from the source buffer, as VGFX_TriangleFX with mode 0;
+   returns 1 when a pixel was drawn. */
 QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
                               int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
                               int32_t u3, int32_t v3);
@@ -155,8 +159,10 @@ QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, in
 QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
                                int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
                                int32_t u3, int32_t v3, int32_t mode);
+/* A quad of one colour; returns 1 when a pixel was drawn. */
 QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                          int32_t x4, int32_t y4, int32_t colour);
+/* A Gouraud quad, colours c1 to c4 at the vertices; returns 1 when a pixel was drawn. */
 QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                           int32_t x4, int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4);
 /* A textured quad (affine per triangle) from the source buffer. mode: ink in

@@ -3,43 +3,180 @@
 #ifndef QZ_PIXEL_RUNS_H
 #define QZ_PIXEL_RUNS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 
 #include "pixel/ink.h"
 #include "pixel/pixel_format.h"
+#include "pixel/vector_path.h"
+
+#if QZ_PIXEL_X86
+#include <immintrin.h>
+#endif
 
 namespace qz::pixel {
 
-// Writes n copies of the stored pixel v from p on. Wide formats go through
-// wmemset (wchar_t is 32 bits here), which the C library vectorises.
-template <class P>
-inline void FillRun(uint8_t* p, int64_t n, uint32_t v) {
-  static_assert(sizeof(wchar_t) == 4);
-  if constexpr (P::bytes == 4) {
-    if (reinterpret_cast<uintptr_t>(p) % alignof(wchar_t) == 0) {
-      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>(n));
+// How a rectangle of rows is stored, by its size. Vector stores win while
+// the rectangle stays in the core's own cache (half its 1 MiB level 2, so
+// that the rest of a frame's work keeps its place); past that the string
+// instructions win by a third or more, as they write lines without reading
+// them first. They take a few hundred cycles to start, so rows shorter than
+// kStringRowBytes keep to vectors whatever the area.
+constexpr int64_t kStringRowBytes = 2048;
+constexpr int64_t kStringFillBytes = int64_t(512) << 10;
+constexpr int64_t kStringCopyBytes = int64_t(256) << 10;
+
+inline bool StringsPay(int64_t rowBytes, int64_t rows, int64_t areaBytes) {
+  return rowBytes >= kStringRowBytes && rowBytes * rows >= areaBytes && HaveFastStrings();
+}
+
+template <int W, class Lane = uint8_t>
+using Vector [[gnu::vector_size(W)]] = Lane;
+
+template <class V>
+[[gnu::always_inline]] inline V LoadVector(const uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class V>
+[[gnu::always_inline]] inline void StoreVector(uint8_t* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// W bytes of the 8-byte pattern repeated (W at least 8).
+template <int W>
+[[gnu::always_inline]] inline Vector<W> Repeat(uint64_t pattern) {
+  return (Vector<W>)(Vector<W, uint64_t>{} + pattern);
+}
+
+// Fills m bytes (m <= 2W, a whole number of pixels of 2 or 4 bytes) with
+// the pattern: two stores of W bytes that meet or overlap, down to 2 bytes.
+template <int W>
+[[gnu::always_inline]] inline void FillShort(uint8_t* p, size_t m, uint64_t pattern) {
+  if constexpr (W >= 8) {
+    if (m >= W) {
+      const Vector<W> v = Repeat<W>(pattern);
+      StoreVector(p, v);
+      StoreVector(p + m - W, v);
       return;
     }
-  } else if constexpr (P::bytes == 2) {
-    if (n >= 8 && reinterpret_cast<uintptr_t>(p) % 2 == 0) {
-      if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
-        P::Store(p, v);
-        p += 2;
-        --n;
-      }
-      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v | v << 16),
-                   static_cast<size_t>(n / 2));
-      p += (n / 2) * 4;
-      n &= 1;
+    FillShort<W / 2>(p, m, pattern);
+  } else if constexpr (W == 4) {
+    const uint32_t v = uint32_t(pattern);
+    if (m >= 4) {
+      std::memcpy(p, &v, 4);
+      std::memcpy(p + m - 4, &v, 4);
+    } else if (m == 2) {
+      std::memcpy(p, &v, 2);
     }
-  } else {
-    uint8_t pattern[12];
-    for (int i = 0; i < 4; ++i) P::Store(pattern + 3 * i, v);
-    for (; n >= 4; n -= 4, p += 12) std::memcpy(p, pattern, 12);
   }
-  for (; n > 0; --n, p += P::bytes) P::Store(p, v);
+}
+
+// The stored pixel v over 8 bytes, for pixels of 2 or 4 bytes.
+template <class P>
+inline uint64_t Pattern8(uint32_t v) {
+  return P::bytes == 4 ? uint64_t(v) * 0x100000001u : uint64_t(v & 0xFFFF) * 0x0001000100010001u;
+}
+
+// h rows of n bytes filled with the stored pixel v, rows pitch bytes apart:
+// four vectors a step, stored at the vector's own alignment once the first
+// has been written wherever the row starts (a row of pixels that are not
+// themselves aligned is stored unaligned throughout).
+template <class P>
+struct FillRowsKernel {
+  template <int Bytes>
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t pitch, size_t n, int64_t h,
+                                         uint32_t v) {
+    if constexpr (P::bytes == 3) {
+      RunThreeBytes<Bytes>(d, pitch, n, h, v);
+    } else {
+      const uint64_t pattern = Pattern8<P>(v);
+      const Vector<Bytes> vec = Repeat<Bytes>(pattern);
+      for (int64_t y = 0; y < h; ++y, d += pitch) {
+        if (n < size_t(Bytes)) {
+          FillShort<Bytes / 2>(d, n, pattern);
+          continue;
+        }
+        uint8_t* const end = d + n;
+        StoreVector(d, vec);
+        const uintptr_t at = uintptr_t(d);
+        uint8_t* q = at % P::bytes ? d + Bytes : d + (Bytes - at % Bytes);
+        for (; q + 4 * Bytes <= end; q += 4 * Bytes) {
+          StoreVector(q, vec);
+          StoreVector(q + Bytes, vec);
+          StoreVector(q + 2 * Bytes, vec);
+          StoreVector(q + 3 * Bytes, vec);
+        }
+        for (; q + Bytes <= end; q += Bytes) StoreVector(q, vec);
+        if (q < end) StoreVector(end - Bytes, vec);
+      }
+    }
+  }
+
+  // 3-byte pixels repeat every three vectors; the vector at byte offset o
+  // of a row is the one that starts o % 3 bytes into a pixel.
+  template <int Bytes>
+  [[gnu::always_inline]] static void RunThreeBytes(uint8_t* d, int64_t pitch, size_t n, int64_t h,
+                                                   uint32_t v) {
+    uint8_t bytes[Bytes + 2];
+    for (int i = 0; i < Bytes + 2; ++i) bytes[i] = uint8_t(v >> (8 * (i % 3)));
+    const Vector<Bytes> phase[3] = {LoadVector<Vector<Bytes>>(bytes),
+                                    LoadVector<Vector<Bytes>>(bytes + 1),
+                                    LoadVector<Vector<Bytes>>(bytes + 2)};
+    for (int64_t y = 0; y < h; ++y, d += pitch) {
+      if (n < size_t(Bytes)) {
+        for (size_t i = 0; i < n; i += 3) P::Store(d + i, v);
+        continue;
+      }
+      size_t i = 0;
+      for (; i + 3 * Bytes <= n; i += 3 * Bytes) {
+        StoreVector(d + i, phase[0]);
+        StoreVector(d + i + Bytes, phase[Bytes % 3]);
+        StoreVector(d + i + 2 * Bytes, phase[2 * Bytes % 3]);
+      }
+      for (; i + Bytes <= n; i += Bytes) StoreVector(d + i, phase[i % 3]);
+      if (i < n) StoreVector(d + n - Bytes, phase[(n - Bytes) % 3]);
+    }
+  }
+};
+
+// h rows of n pixels from d on, rows pitch bytes apart, set to the stored
+// pixel v. Rows that follow each other without a gap are one run.
+template <class P>
+inline void FillRows(uint8_t* d, int64_t pitch, int64_t n, int64_t h, uint32_t v) {
+  if (n <= 0 || h <= 0) return;
+  int64_t bytes = n * P::bytes;
+  if (pitch == bytes) {
+    bytes *= h;
+    h = 1;
+  }
+  if constexpr (P::bytes != 3) {
+    // Most spans of figures, and rows of small boxes: no call to pick a path.
+    if (bytes <= 32) {
+      const uint64_t pattern = Pattern8<P>(v);
+      for (int64_t y = 0; y < h; ++y, d += pitch) FillShort<16>(d, size_t(bytes), pattern);
+      return;
+    }
+#if QZ_PIXEL_X86
+    if (StringsPay(bytes, h, kStringFillBytes)) {
+      const uint32_t word = uint32_t(Pattern8<P>(v));
+      for (int64_t y = 0; y < h; ++y, d += pitch) {
+        StoreString32(d, word, size_t(bytes) / 4);
+        if (bytes % 4) P::Store(d + bytes - 2, v);
+      }
+      return;
+    }
+#endif
+  }
+  RunWidest<FillRowsKernel<P>>(d, pitch, size_t(bytes), h, v);
+}
+
+// Writes n copies of the stored pixel v from p on.
+template <class P>
+inline void FillRun(uint8_t* p, int64_t n, uint32_t v) {
+  FillRows<P>(p, 0, n, 1, v);
 }
 
 // n pixels from p on combined with colour (stored form packed) by ink.
@@ -55,6 +192,75 @@ inline void InkRun(uint8_t* p, int64_t n, uint32_t colour, uint32_t packed, Ink 
   });
 }
 
+// Copies m bytes (m <= 2W): two copies of W bytes that meet or overlap,
+// both loaded before either is stored, down to single bytes.
+template <int W>
+[[gnu::always_inline]] inline void CopyShort(uint8_t* d, const uint8_t* s, size_t m) {
+  if constexpr (W >= 2) {
+    using Chunk = Vector<W>;
+    if (m >= W) {
+      const Chunk a = LoadVector<Chunk>(s), b = LoadVector<Chunk>(s + m - W);
+      StoreVector(d, a);
+      StoreVector(d + m - W, b);
+      return;
+    }
+    CopyShort<W / 2>(d, s, m);
+  } else {
+    if (m) *d = *s;
+  }
+}
+
+// h rows of n bytes: four vectors a step, stored at the vector's alignment
+// after a first one wherever the row starts. The rows must not overlap.
+struct CopyRowsKernel {
+  template <int Bytes>
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                         int64_t sPitch, size_t n, int64_t h) {
+    using V = Vector<Bytes>;
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+      if (n < size_t(Bytes)) {
+        CopyShort<Bytes / 2>(d, s, n);
+        continue;
+      }
+      StoreVector(d, LoadVector<V>(s));
+      size_t i = Bytes - uintptr_t(d) % Bytes;
+      for (; i + 4 * Bytes <= n; i += 4 * Bytes) {
+        const V a = LoadVector<V>(s + i), b = LoadVector<V>(s + i + Bytes),
+                c = LoadVector<V>(s + i + 2 * Bytes), e = LoadVector<V>(s + i + 3 * Bytes);
+        StoreVector(d + i, a);
+        StoreVector(d + i + Bytes, b);
+        StoreVector(d + i + 2 * Bytes, c);
+        StoreVector(d + i + 3 * Bytes, e);
+      }
+      for (; i + Bytes <= n; i += Bytes) StoreVector(d + i, LoadVector<V>(s + i));
+      if (i < n) StoreVector(d + n - Bytes, LoadVector<V>(s + n - Bytes));
+    }
+  }
+};
+
+// h rows of n bytes copied from s to d; the rows must not overlap. Rows that
+// follow each other without a gap on both sides are one run.
+inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n,
+                     int64_t h) {
+  if (n == 0 || h <= 0) return;
+  if (dPitch == int64_t(n) && sPitch == int64_t(n)) {
+    n *= size_t(h);
+    h = 1;
+  }
+  // Rows of small sprites and short runs: no call to pick a path.
+  if (n <= 32) {
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyShort<16>(d, s, n);
+    return;
+  }
+#if QZ_PIXEL_X86
+  if (StringsPay(int64_t(n), h, kStringCopyBytes)) {
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyString(d, s, n);
+    return;
+  }
+#endif
+  RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h);
+}
+
 // The pixels of a keyed copy one at a time: those whose stored value (less
 // the bits the format does not use) equals key are skipped.
 template <class P>
@@ -65,87 +271,106 @@ inline void KeyedTail(uint8_t* d, const uint8_t* s, int64_t n, uint32_t key) {
   }
 }
 
-// Whether a copy of h rows of rowBytes should stream its source past the
-// caches: when source and destination together pass what a last-level cache
-// of this kind of machine keeps (the size the system reports is not reliable
-// in virtual machines), the source would be evicted before its next use
-// anyway, and the caches are better left to the destination.
-inline bool StreamsSource(int64_t rowBytes, int64_t h) {
-  constexpr int64_t kCacheBytes = int64_t(12) << 20;
-  return 2 * rowBytes * h > kCacheBytes;
-}
+// W bytes of pixels of format P: the destination's where the source is
+// keyed, the source's elsewhere. No branch: keyed runs of any length and
+// scattered keyed pixels cost the same.
+template <class P, int W>
+struct KeyedVector {
+  using Word = typename P::Word;
+  using V = Vector<W, Word>;
+  V key, mask;
 
-// Asks for the source line 4 KiB past s (far enough to cover the memory's
-// latency), to be kept out of the caches. A prefetch past the end of the
-// buffer is harmless: it never faults. Always inlined: as a call, GCC takes
-// it for one without effect and drops it.
-[[gnu::always_inline]] inline void PrefetchStream(const uint8_t* s) {
-  constexpr uintptr_t kAhead = 4096;
-  __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(s) + kAhead), 0, 0);
-}
-
-// The one place that picks the vector width of the row kernels: 32 bytes
-// where the processor has AVX2, else 16 (SSE2, which x86-64 has and the i386
-// build asks for; elsewhere the compiler's generic vectors). Kernel::Run<Bytes>
-// must be always inlined, so that its body is compiled for the width's target.
-#if defined(__x86_64__) || defined(__i386__)
-inline bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-
-template <class Kernel, class... Args>
-[[gnu::target("avx2")]] void RunAvx2(Args... args) {
-  Kernel::template Run<32>(args...);
-}
-#endif
-
-template <class Kernel, class... Args>
-inline void RunWidest(Args... args) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (HaveAvx2()) {
-    RunAvx2<Kernel>(args...);
-    return;
+  explicit KeyedVector(uint32_t k) : key(V{} + Word(k)), mask(V{} + Word(P::keyMask)) {}
+  [[gnu::always_inline]] V operator()(V d, V s) const {
+    const V keyed = V((s & mask) == key);
+    return (d & keyed) | (s & ~keyed);
   }
-#endif
-  Kernel::template Run<16>(args...);
+};
+
+// A keyed copy of m bytes (m < 2W): two vectors of W bytes that meet or
+// overlap, both computed from the destination before either is stored (so
+// the overlap takes the same pixels twice), halving down to 16 bytes, then
+// pixel by pixel.
+template <class P, int W>
+[[gnu::always_inline]] inline void KeyedShort(uint8_t* d, const uint8_t* s, size_t m, uint32_t key) {
+  if constexpr (W >= 16) {
+    using V = typename KeyedVector<P, W>::V;
+    if (m >= W) {
+      const KeyedVector<P, W> pick(key);
+      const V a = pick(LoadVector<V>(d), LoadVector<V>(s));
+      const V b = pick(LoadVector<V>(d + m - W), LoadVector<V>(s + m - W));
+      StoreVector(d, a);
+      StoreVector(d + m - W, b);
+      return;
+    }
+    KeyedShort<P, W / 2>(d, s, m, key);
+  } else {
+    KeyedTail<P>(d, s, int64_t(m / P::bytes), key);
+  }
 }
 
-// Keyed copies a vector of Bytes bytes (8 to 16 pixels) at a time for 16-bit
-// and 32-bit formats; with stream a cache line per step, each prefetching a
-// source line further on (streamed lines stay out of the caches, which keep
-// the destination). The select has no branch: keyed runs of any length and
-// scattered keyed pixels cost the same, and branching around wholly keyed
-// lines costs more in mispredictions than the destination reads it saves.
+#if QZ_PIXEL_X86
+// Keyed rows with AVX-512's masked stores: the pixels not keyed are stored,
+// the others left alone, so the destination is never read (reading it costs
+// a cache miss per row of a sprite dropped anywhere on a frame). A row's
+// last pixels are loaded and stored under a mask too.
+template <class P>
+[[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                                     int64_t sPitch, int64_t w, int64_t h,
+                                                     uint32_t key) {
+  constexpr int64_t kLanes = 64 / P::bytes;
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    for (int64_t i = 0; i < w; i += kLanes) {
+      const uint64_t part = w - i >= kLanes ? ~uint64_t(0) : (uint64_t(1) << (w - i)) - 1;
+      uint8_t* dp = d + i * P::bytes;
+      const uint8_t* sp = s + i * P::bytes;
+      if constexpr (P::bytes == 4) {
+        const __m512i v = _mm512_maskz_loadu_epi32(__mmask16(part), sp);
+        const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(
+            __mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(int(P::keyMask))),
+            _mm512_set1_epi32(int(key)));
+        _mm512_mask_storeu_epi32(dp, drawn, v);
+      } else {
+        const __m512i v = _mm512_maskz_loadu_epi16(__mmask32(part), sp);
+        const __mmask32 drawn = _mm512_mask_cmpneq_epi16_mask(
+            __mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(P::keyMask))),
+            _mm512_set1_epi16(short(key)));
+        _mm512_mask_storeu_epi16(dp, drawn, v);
+      }
+    }
+  }
+}
+#endif
+
+// Keyed copies of 16-bit and 32-bit formats, two vectors of Bytes a step.
 // d and s must not overlap.
 template <class P>
 struct KeyedRowsKernel {
   template <int Bytes>
-  [[gnu::always_inline]] static void Run(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                         int32_t sPitch, int64_t w, int64_t h, uint32_t key,
-                                         bool stream) {
-    using Word = typename P::Word;
-    using Vec [[gnu::vector_size(Bytes)]] = Word;
-    constexpr int64_t kLanes = Bytes / sizeof(Word), kLine = 64, kLinePixels = kLine / P::bytes;
-    const Vec vkey = Vec{} + Word(key), vmask = Vec{} + Word(P::keyMask);
-    auto oneVector = [&](uint8_t* dp, const uint8_t* sp) {
-      Vec sv, dv;
-      std::memcpy(&sv, sp, Bytes);
-      std::memcpy(&dv, dp, Bytes);
-      const Vec keyed = Vec((sv & vmask) == vkey);
-      dv = (dv & keyed) | (sv & ~keyed);
-      std::memcpy(dp, &dv, Bytes);
-    };
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                         int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
+#if QZ_PIXEL_X86
+    if constexpr (Bytes == 64) {
+      KeyedRowsMasked<P>(d, dPitch, s, sPitch, w, h, key);
+      return;
+    }
+#endif
+    using V = typename KeyedVector<P, Bytes>::V;
+    const KeyedVector<P, Bytes> pick(key);
+    const size_t n = size_t(w) * P::bytes;
     for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-      uint8_t* dp = d;
-      const uint8_t* sp = s;
-      int64_t n = w;
-      for (; stream && n >= kLinePixels; n -= kLinePixels, dp += kLine, sp += kLine) {
-        PrefetchStream(sp);
-        for (int i = 0; i < kLine; i += Bytes) oneVector(dp + i, sp + i);
+      size_t i = 0;
+      for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
+        const V a = pick(LoadVector<V>(d + i), LoadVector<V>(s + i));
+        const V b = pick(LoadVector<V>(d + i + Bytes), LoadVector<V>(s + i + Bytes));
+        StoreVector(d + i, a);
+        StoreVector(d + i + Bytes, b);
       }
-      for (; n >= kLanes; n -= kLanes, dp += Bytes, sp += Bytes) oneVector(dp, sp);
-      KeyedTail<P>(dp, sp, n, key);
+      if (i + Bytes <= n) {
+        StoreVector(d + i, pick(LoadVector<V>(d + i), LoadVector<V>(s + i)));
+        i += Bytes;
+      }
+      KeyedShort<P, Bytes / 2>(d + i, s + i, n - i, key);
     }
   }
 };
@@ -153,56 +378,13 @@ struct KeyedRowsKernel {
 // h rows of w pixels copied from s to d (rows pitch bytes apart), skipping
 // source pixels equal to key; d and s must not overlap.
 template <class P>
-void KeyedRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
+void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
   if constexpr (P::bytes == 2 || P::bytes == 4) {
-    RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key, StreamsSource(w * P::bytes, h));
+    RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
     return;
   }
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
-}
-
-// h rows of n bytes, two vectors of Bytes per step inline (half the loop's
-// own work per byte of one): short rows (sprites) cost no library call,
-// and with stream (see StreamsSource) the source of a large copy is fetched
-// past the caches. The rows must not overlap.
-struct CopyRowsKernel {
-  template <int Bytes>
-  [[gnu::always_inline]] static void Run(uint8_t* d, int32_t dPitch, const uint8_t* s,
-                                         int32_t sPitch, size_t n, int64_t h, bool stream) {
-    using Vec [[gnu::vector_size(Bytes)]] = uint8_t;
-    auto copy = [](uint8_t* to, const uint8_t* from) {
-      Vec v;
-      std::memcpy(&v, from, Bytes);
-      std::memcpy(to, &v, Bytes);
-    };
-    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-      if (n < Bytes) {
-        std::memcpy(d, s, n);
-        continue;
-      }
-      size_t i = 0;
-      for (; i + 2 * Bytes <= n; i += 2 * Bytes) {
-        if (stream) PrefetchStream(s + i);
-        Vec a, b;
-        std::memcpy(&a, s + i, Bytes);
-        std::memcpy(&b, s + i + Bytes, Bytes);
-        std::memcpy(d + i, &a, Bytes);
-        std::memcpy(d + i + Bytes, &b, Bytes);
-      }
-      if (i + Bytes <= n) {
-        copy(d + i, s + i);
-        i += Bytes;
-      }
-      if (i < n) copy(d + n - Bytes, s + n - Bytes);
-    }
-  }
-};
-
-// h rows of n bytes copied from s to d; the rows must not overlap.
-inline void CopyRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, size_t n,
-                     int64_t h, bool stream) {
-  RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h, stream);
 }
 
 }  // namespace qz::pixel

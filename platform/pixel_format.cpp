@@ -8,7 +8,7 @@ namespace qz::platform {
 
 bool IsDisplayFormat(int32_t code) {
   bool offered = false;
-  WithFormat(code, [&](auto f) { offered = decltype(f)::codes[0] == code; });
+  pixel::WithFormat(code, [&](auto f) { offered = decltype(f)::codes[0] == code; });
   return offered;
 }
 

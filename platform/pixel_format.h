@@ -9,14 +9,10 @@
 namespace qz::platform {
 
 // A format code (VGFX_FORMAT_*) that the display offers: the first code of
-// each of the pixel core's formats.
+// each of the pixel core's formats. Its pixels are stored and converted by
+// the pixel core's traits (pixel::WithFormat), so that fills and keys made
+// here agree with what the raster library draws and reads, pixel for pixel.
 using Format = int32_t;
-
-// Pixels are stored and converted by the pixel core's format traits, so that
-// fills and keys made here agree with what the raster library draws and
-// reads, pixel for pixel.
-using pixel::BytesPerPixel;
-using pixel::WithFormat;
 
 // Whether the display offers the format of a code (code 5 is only ever given by a host).
 bool IsDisplayFormat(int32_t code);

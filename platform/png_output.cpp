@@ -20,7 +20,7 @@ extern "C" QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* pat
   } catch (const std::bad_alloc&) {
     return QZ_ERR_OUT_OF_MEMORY;
   }
-  WithFormat(s->format, [&](auto f) {
+  qz::pixel::WithFormat(s->format, [&](auto f) {
     using F = decltype(f);
     for (int32_t y = 0; y < s->height; ++y) {
       const uint8_t* src = s->pixels + int64_t(y) * s->pitch;

@@ -1,5 +1,6 @@
 // Screen records on the software display, for hosts: the objects a screen
 // bank names, made and released together.
+#include "platform/device_3d.h"
 #include "platform/pixel_format.h"
 #include "qz_gfx.h"
 #include "qz_platform.h"
@@ -29,13 +30,13 @@ QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, i
   if (!display) return QZ_ERR_OUT_OF_MEMORY;
   QzSurface* surface = nullptr;
   const int32_t hr = QzDisplay_CreateScreen(display, width, height, &surface);
-  QzDevice3D* device = hr == QZ_OK ? QzDevice3D_CreateSoftware() : nullptr;
+  QzDevice3D* device = hr == QZ_OK ? CreateDevice3D(formatCode) : nullptr;
   if (!device) {
     ReleaseObject(surface);
     ReleaseObject(display);
     return hr == QZ_OK ? QZ_ERR_OUT_OF_MEMORY : hr;
   }
-  record->size = {width, height, BytesPerPixel(formatCode) * 8};
+  record->size = {width, height, qz::pixel::BytesPerPixel(formatCode) * 8};
   record->viewport = {0, 0, width, height};
   record->lock = {0, nullptr, 0, formatCode};
   record->type = {QZ_IMAGE_VIDEO, QZ_IMAGE_VIDEO};

@@ -60,7 +60,7 @@ SoftwareSurface::~SoftwareSurface() {
 int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
                               int32_t height, QzSurface** out) {
   if (width < 1 || height < 1) return QZ_ERR_INVALID_PARAMS;
-  int64_t row = int64_t(width) * BytesPerPixel(format);
+  int64_t row = int64_t(width) * pixel::BytesPerPixel(format);
   int64_t pitch = (row + kRowAlign - 1) / kRowAlign * kRowAlign;
   // Compared by division: the product of two large sizes overflows even 64 bits.
   if (pitch > kMaxBytes / height) return QZ_ERR_OUT_OF_MEMORY;

@@ -35,10 +35,8 @@ bool Overlap(const QzRect& a, const QzRect& b) {
 
 template <class F>
 void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
-  const uint32_t pixel = F::Pack(rgb);
-  uint8_t* row = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
-  for (int32_t y = r.top; y < r.bottom; ++y, row += d.pitch)
-    pixel::FillRun<F>(row, r.right - r.left, pixel);
+  uint8_t* first = d.pixels + int64_t(r.top) * d.pitch + int64_t(r.left) * F::bytes;
+  pixel::FillRows<F>(first, d.pitch, r.right - r.left, r.bottom - r.top, F::Pack(rgb));
 }
 
 // Rows of one format and width go through the raster library's row kernels;
@@ -49,8 +47,7 @@ void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sP
   if (key) {
     pixel::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
-    const size_t bytes = size_t(w) * F::bytes;
-    pixel::CopyRows(d, dPitch, s, sPitch, bytes, h, pixel::StreamsSource(int64_t(bytes), h));
+    pixel::CopyRows(d, dPitch, s, sPitch, size_t(w) * F::bytes, h);
   }
 }
 
@@ -92,7 +89,7 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
   // rectangles see the source as it was before the copy.
   std::vector<uint8_t> snapshot;
   if (&s == &d && Overlap(sr, dr)) {
-    int64_t row = int64_t(sr.right - sr.left) * BytesPerPixel(s.format);
+    int64_t row = int64_t(sr.right - sr.left) * pixel::BytesPerPixel(s.format);
     try {
       snapshot.resize(size_t(row * (sr.bottom - sr.top)));
     } catch (const std::bad_alloc&) {
@@ -100,15 +97,15 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
     }
     for (int32_t y = sr.top; y < sr.bottom; ++y) {
       std::memcpy(&snapshot[size_t((y - sr.top) * row)],
-                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * BytesPerPixel(s.format),
+                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * pixel::BytesPerPixel(s.format),
                   size_t(row));
     }
     src = {snapshot.data(), int32_t(row), s.format};
     sr = {0, 0, sr.right - sr.left, sr.bottom - sr.top};
   }
   const uint32_t* key = keyed ? &s.key : nullptr;
-  WithFormat(s.format, [&](auto sf) {
-    WithFormat(d.format, [&](auto df) { Copy<decltype(sf), decltype(df)>(src, sr, d, dr, key); });
+  pixel::WithFormat(s.format, [&](auto sf) {
+    pixel::WithFormat(d.format, [&](auto df) { Copy<decltype(sf), decltype(df)>(src, sr, d, dr, key); });
   });
   return QZ_OK;
 }
@@ -133,7 +130,7 @@ int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzR
   if (!ResolveRect(dst, d, &dr)) return QZ_ERR_INVALID_RECT;
   if (flags & QZ_BLT_COLORFILL) {
     if (d.locked) return QZ_ERR_SURFACE_BUSY;
-    WithFormat(d.format, [&](auto f) { Fill<decltype(f)>(d, dr, fillColour); });
+    pixel::WithFormat(d.format, [&](auto f) { Fill<decltype(f)>(d, dr, fillColour); });
     return QZ_OK;
   }
   SoftwareSurface* s;

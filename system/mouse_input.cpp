@@ -18,9 +18,17 @@ constexpr uint8_t kPressed = 0x80;
 
 MouseState StateBuffer;  // the last state read, shared by every mouse
 
-MouseRecord* ReadyMouse(int32_t bank) {
+// A mouse record whose host marked its device ready: with deviceReady 0 every
+// function returns 0 and changes nothing, the queries included.
+MouseRecord* ReadyRecord(int32_t bank) {
   MouseRecord* m = HostRecord<MouseRecord>(bank);
-  return m && m->deviceReady && m->device ? m : nullptr;
+  return m && m->deviceReady ? m : nullptr;
+}
+
+// A ready record that also names its device.
+MouseRecord* ReadyMouse(int32_t bank) {
+  MouseRecord* m = ReadyRecord(bank);
+  return m && m->device ? m : nullptr;
 }
 
 int32_t Acquire(MouseRecord& m) {
@@ -70,7 +78,7 @@ int32_t Poll(MouseRecord& m) {
 
 // Returns a field and clears it.
 int32_t Take(int32_t bank, int32_t MouseRecord::*field) {
-  MouseRecord* m = HostRecord<MouseRecord>(bank);
+  MouseRecord* m = ReadyRecord(bank);
   if (!m) return 0;
   const int32_t value = m->*field;
   m->*field = 0;
@@ -96,18 +104,18 @@ QZ_API int32_t QZ_MouseUpdateInputState(int32_t mouse) {
 }
 
 QZ_API int32_t QZ_MouseX(int32_t mouse) {
-  MouseRecord* m = HostRecord<MouseRecord>(mouse);
+  MouseRecord* m = ReadyRecord(mouse);
   return m ? m->x : 0;
 }
 
 QZ_API int32_t QZ_MouseY(int32_t mouse) {
-  MouseRecord* m = HostRecord<MouseRecord>(mouse);
+  MouseRecord* m = ReadyRecord(mouse);
   return m ? m->y : 0;
 }
 
 // The total wraps as an int32 does, after about 17 million notches one way.
 QZ_API int32_t QZ_MouseZ(int32_t mouse) {
-  MouseRecord* m = HostRecord<MouseRecord>(mouse);
+  MouseRecord* m = ReadyRecord(mouse);
   if (!m) return 0;
   m->wheelTotal = int32_t(uint32_t(m->wheelTotal) + uint32_t(m->moveZ));
   return m->wheelTotal;
@@ -120,7 +128,7 @@ QZ_API int32_t QZ_MouseMoveY(int32_t mouse) { return Take(mouse, &MouseRecord::m
 QZ_API int32_t QZ_MouseMoveZ(int32_t mouse) { return Take(mouse, &MouseRecord::moveZ); }
 
 QZ_API int32_t QZ_MouseButton(int32_t mouse) {
-  MouseRecord* m = HostRecord<MouseRecord>(mouse);
+  MouseRecord* m = ReadyRecord(mouse);
   return m && m->buttons > 0 ? m->buttons : 0;
 }
 

@@ -37,12 +37,12 @@ struct BlitGeometry {
     if (!flipY) dy -= s.top;
     s.top = 0;
   }
-  if (src.pitch > 0) {
-    const int64_t rowPixels = src.pitch / BytesPerPixel(src.format);
-    if (s.right > rowPixels) {
-      if (flipX) dx += s.right - rowPixels;
-      s.right = rowPixels;
-    }
+  // Compared before dividing: a division costs a tenth of a small sprite.
+  const int sb = BytesPerPixel(src.format);
+  if (src.pitch > 0 && s.right * sb > src.pitch) {
+    const int64_t rowPixels = src.pitch / sb;
+    if (flipX) dx += s.right - rowPixels;
+    s.right = rowPixels;
   }
   const int64_t w = s.right - s.left, h = s.bottom - s.top;
   if (w <= 0 || h <= 0) return false;
@@ -77,23 +77,41 @@ struct BlitGeometry {
 
 using Scratch = std::unique_ptr<uint8_t[]>;
 
-// When the source overlaps the destination, the source pixels are taken into
-// a scratch copy first; a buffer without pixels when the copy cannot be had.
-Buffer UnaliasedSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
+// The source pixels of g taken into a scratch copy; local becomes g in the
+// copy's positions. A buffer without pixels when the copy cannot be had.
+Buffer ScratchSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
-  local = g;
-  if (!Overlapping(g)) return src;
   const int sb = BytesPerPixel(src.format);
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
   scratch.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(g.h)]);
   if (!scratch) return Buffer{};
-  CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h, false);
+  CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h);
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
   return Buffer{scratch.get(), pitch, src.format};
 }
+
+// The source of a blit that reads the destination, and the blit's geometry
+// in it: the source itself, or a scratch copy of its pixels when the two
+// overlap (src without pixels when the copy cannot be had). Inlined, and the
+// geometry copied only for a scratch copy: a geometry copied whole goes
+// through the string instructions, a third of the time of an 8 x 8 sprite.
+struct UnaliasedSource {
+  Scratch scratch;
+  BlitGeometry local;
+  Buffer src;
+  const BlitGeometry* g;
+
+  [[gnu::always_inline]] explicit UnaliasedSource(const BlitGeometry& blit)
+      : src(g_raster.src), g(&blit) {
+    if (!Overlapping(blit)) return;
+    local = blit;
+    src = ScratchSource(blit, scratch, local);
+    g = &local;
+  }
+};
 
 // The hot case: same format, no ink, rows copied whole. Separate buffers are
 // copied inline (a memmove per row may take the string-move path, which
@@ -103,9 +121,8 @@ void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
-  const bool stream = StreamsSource(int64_t(bytes), g.h);
   if (!Overlapping(g)) {
-    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h, stream);
+    CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h);
     return;
   }
   const bool upward = dst.At(g.dx, g.dy) > src.At(g.sx, g.sy);
@@ -148,13 +165,12 @@ void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t ma
 // source cannot be taken apart.
 template <class WithCombine>
 bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&& withCombine) {
-  Scratch scratch;
-  BlitGeometry lg;
-  const Buffer src = UnaliasedSource(g, scratch, lg);
-  if (!src.pixels) return false;
-  WithFormats(src.format, g_raster.dst.format, [&](auto ps, auto pd) {
+  const UnaliasedSource u(g);
+  if (!u.src.pixels) return false;
+  WithFormats(u.src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
-      EachPixel<decltype(ps), decltype(pd)>(src, lg, keyed, mask, g.sx - lg.sx, g.sy - lg.sy, combine);
+      EachPixel<decltype(ps), decltype(pd)>(u.src, *u.g, keyed, mask, g.sx - u.g->sx, g.sy - u.g->sy,
+                                            combine);
     });
   });
   return true;
@@ -177,13 +193,11 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
   if (sameFormat && ink == kReplace && !keyed) {
     CopyBlitRows(g);
   } else if (sameFormat && ink == kReplace) {
-    Scratch scratch;
-    BlitGeometry lg;
-    const Buffer src = UnaliasedSource(g, scratch, lg);
-    if (!src.pixels) return 0;
+    const UnaliasedSource u(g);
+    if (!u.src.pixels) return 0;
     WithFormat(dst.format, [&](auto fmt) {
       using P = decltype(fmt);
-      CopyKeyedRows<P>(src, lg, P::Pack(uint32_t(mask)) & P::keyMask);
+      CopyKeyedRows<P>(u.src, *u.g, P::Pack(uint32_t(mask)) & P::keyMask);
     });
   } else {
     return CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });

@@ -35,7 +35,9 @@ QZ_API int32_t VGFX_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) 
   WithFormat(b.format, [&](auto fmt) {
     using P = decltype(fmt);
     uint8_t* p = b.At(x, y);
-    P::Store(p, ApplyInk<P>(ink, P::Load(p), uint32_t(colour), P::Pack(uint32_t(colour))));
+    // A plain write reads nothing of the pixel it replaces.
+    const uint32_t packed = P::Pack(uint32_t(colour));
+    P::Store(p, ink == kReplace ? packed : ApplyInk<P>(ink, P::Load(p), uint32_t(colour), packed));
   });
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "qz_vgfx.h"
 
@@ -55,6 +56,35 @@ void RecordSpan(int64_t y, int64_t x0, int64_t x1) {
     return;
   }
   r.spans[r.count++] = {int32_t(y), int32_t(x0), int32_t(x1)};
+}
+
+// Room for all the rows first, then four spans (three vectors) a step: a
+// frame filled whole records a span per row, which one at a time would add a
+// twentieth to the fill.
+void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1) {
+  ShapeRecord& r = g_shape;
+  if (r.dropped || bottom <= top) return;
+  const size_t rows = size_t(bottom - top);
+  while (r.capacity - r.count < rows) {
+    if (!r.Grow()) {
+      r.dropped = true;
+      r.count = 0;
+      return;
+    }
+  }
+  Span* out = r.spans + r.count;
+  using Lanes [[gnu::vector_size(16)]] = int32_t;
+  const int32_t y = int32_t(top), a = int32_t(x0), b = int32_t(x1);
+  Lanes v[3] = {{y, a, b, y + 1}, {a, b, y + 2, a}, {b, y + 3, a, b}};
+  const Lanes step[3] = {{4, 0, 0, 4}, {0, 0, 4, 0}, {0, 4, 0, 0}};
+  static_assert(sizeof(Span) == 12);
+  size_t i = 0;
+  for (; i + 4 <= rows; i += 4) {
+    std::memcpy(out + i, v, sizeof v);
+    for (int k = 0; k < 3; ++k) v[k] += step[k];
+  }
+  for (; i < rows; ++i) out[i] = {int32_t(top + int64_t(i)), a, b};
+  r.count += rows;
 }
 
 }  // namespace qz::vgfx

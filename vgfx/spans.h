@@ -22,6 +22,8 @@ inline bool ClipSpan(int64_t y, int64_t& x0, int64_t& x1) {
 // The shape record: begin a new one, add a span already cut to the viewport.
 void BeginShape();
 void RecordSpan(int64_t y, int64_t x0, int64_t x1);
+// The spans x0 <= x < x1 of rows top to bottom - 1, in one call.
+void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1);
 
 // Draws the spans of one figure in colour and ink into the destination of
 // format P, each cut to the viewport, adding them to the shape record when
@@ -41,16 +43,13 @@ class SpanWriter {
     return true;
   }
 
-  // Every row of r; rows that follow each other in memory without a gap
-  // (the whole width of a tightly packed buffer) are filled as one run.
+  // Every row of r; a plain fill takes the rows together.
   void Rect(Rect r) {
     r = ClipToView(r);
     if (r.Empty()) return;
-    const int64_t w = r.right - r.left;
-    if (ink_ == pixel::kReplace && w * P::bytes == b_.pitch) {
-      if (record_)
-        for (int64_t y = r.top; y < r.bottom; ++y) RecordSpan(y, r.left, r.right);
-      pixel::FillRun<P>(b_.At(r.left, r.top), w * (r.bottom - r.top), packed_);
+    if (ink_ == pixel::kReplace) {
+      if (record_) RecordRows(r.top, r.bottom, r.left, r.right);
+      pixel::FillRows<P>(b_.At(r.left, r.top), b_.pitch, r.right - r.left, r.bottom - r.top, packed_);
       drawn_ = true;
       return;
     }

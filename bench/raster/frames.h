@@ -14,10 +14,10 @@
 
 namespace qz::bench {
 
-// Format codes of the raster library benchmarked: 1 (5-6-5) and 4 (32-bit),
-// stored by the pixel core's traits.
+// Format codes of the raster library benchmarked: 1 (5-6-5), 3 (24-bit) and
+// 4 (32-bit), stored by the pixel core's traits.
 inline int BytesOf(int format) { return pixel::BytesPerPixel(format); }
-inline const char* FormatName(int format) { return format == 1 ? "565" : "8888"; }
+inline const char* FormatName(int format) { return format == 1 ? "565" : format == 3 ? "888" : "8888"; }
 inline uint32_t Pack(int format, uint32_t c) { return pixel::PackColour(format, c); }
 
 constexpr uint32_t kKey = 0xFF00FF;
@@ -94,21 +94,23 @@ inline Picture MakePicture(int format, int w, int h, Keys keys) {
   return p;
 }
 
-// Screen positions of the sprites: inside a 640 x 480 frame, the same each run.
+// Screen positions of count sprites of size x size inside a frame, the same each run.
 struct SpritePlaces {
   static constexpr int kCount = 10000;
   std::vector<int> x, y;
-  SpritePlaces(int frameW, int frameH, int size) {
+  SpritePlaces(int frameW, int frameH, int size, int count = kCount) {
     Random rnd;
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < count; ++i) {
       x.push_back(rnd.Below(frameW - size));
       y.push_back(rnd.Below(frameH - size));
     }
   }
+  int count() const { return int(x.size()); }
 };
 
 constexpr int kSizes[][2] = {{640, 480}, {1920, 1080}};
-constexpr int kFormats[] = {1, 4};
+constexpr int kFormats[] = {1, 4};       // the two SDL2 and the VM's screens share
+constexpr int kAllFormats[] = {1, 3, 4};  // with 24-bit
 
 inline std::string FrameName(const char* what, int format, int w, int h, const char* who) {
   return std::string(what) + "/" + FormatName(format) + "/" + std::to_string(w) + "x" +

@@ -154,8 +154,7 @@ TEST_F(BlitPaths, EffectBlitReadsTheBlendSurfaceThroughItsOwnLock) {
   EXPECT_EQ(TakeRasterCalls(),
             (Lines{Line("VGFX_SetBuffer", {Pixels(0), 160, 4}), "VGFX_SetBufferViewPort 0,0,40,30",
                    Line("VGFX_SetSrcBuffer", {Pixels(1), 32, 4}), Line("VGFX_SetSrcBlendBuffer", {Pixels(2), 32, 4}),
-                   Line("VGFX_BlitFX", {0, 0, 8, 6, 3, 4, 0x10, 0xFF00FF, 128, 2, 1, 0}),
-                   "VGFX_SetSrcBlendBuffer 0,0,0"}));
+                   Line("VGFX_BlitFX", {0, 0, 8, 6, 3, 4, 0x10, 0xFF00FF, 128, 2, 1, 0})}));
   // A screen as blend surface is read at its own LockBuffer.
   const int32_t target = MakeImage(QZ_IMAGE_FX);
   QZ_SetCurrentSurface(target);
@@ -163,7 +162,7 @@ TEST_F(BlitPaths, EffectBlitReadsTheBlendSurfaceThroughItsOwnLock) {
   TakeRasterCalls();
   EXPECT_EQ(QZ_ImageBltFX(image, 0, 0, 0x50, 0, 0, 0, 0, 0), 1);
   const Lines calls = TakeRasterCalls();
-  ASSERT_EQ(calls.size(), 6u);
+  ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[3], Line("VGFX_SetSrcBlendBuffer", {Pixels(0), 160, 4}));
   // A blend surface smaller than the image is not handed over.
   const int32_t small = QZ_ImageCreate(screen, 4, 4, 32, QZ_IMAGE_FX);
@@ -210,9 +209,11 @@ TEST_F(BlitPaths, SurfaceCopyRectPaths) {
   QZ_SurfaceCopyRect(fx, 0, 0, 8, 6, screen, 2, 3, 0);
   const FXImage& f = Image(fx)->fx;
   EXPECT_EQ(TakePlatformCalls(), Lines{"Unlock #0"});  // the host's lock too
+  // The destination held before (none) is given back, then the current clip.
   EXPECT_EQ(TakeRasterCalls(), (Lines{Line("VGFX_SetSrcBuffer", {P(f.fxPixels), f.fxPitch, 4}),
-                                      "VGFX_SetBufferViewPort 2,3,10,9", Line("VGFX_SetBuffer", {Pixels(0), 160, 4}),
-                                      Line("VGFX_Blit", {0, 0, 8, 6, 2, 3, 0, 0}), "VGFX_SetBufferViewPort 0,0,40,30"}));
+                                      Line("VGFX_SetBuffer", {Pixels(0), 160, 4}), "VGFX_SetBufferViewPort 2,3,10,9",
+                                      Line("VGFX_Blit", {0, 0, 8, 6, 2, 3, 0, 0}), "VGFX_SetBuffer 0,0,0",
+                                      "VGFX_SetBufferViewPort 0,0,40,30", "VGFX_SetBufferViewPort 0,0,40,30"}));
   EXPECT_EQ(Screen(screen)->lock.locked, 0);
   EXPECT_EQ(Image(fx)->lock.locked, 0);
   // Nothing for a source or destination that is not a surface, or a rectangle outside.

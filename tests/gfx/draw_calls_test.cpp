@@ -14,13 +14,11 @@ using ::testing::IsEmpty;
 class DrawCallsTest : public ScreenTest {
  protected:
   void SetUp() override { OpenScreen(4, 640, 480); }
-  // The calls after the bracket's buffer and clip.
+  // The calls after the bracket's buffer and clip, when it handed them over.
   static std::vector<std::string> Drawn() {
-    if (RasterLog.size() >= 2 && RasterLog[0].starts_with("VGFX_SetBuffer(") &&
-        RasterLog[1].starts_with("VGFX_SetBufferViewPort(")) {
-      return {RasterLog.begin() + 2, RasterLog.end()};
-    }
-    return RasterLog;
+    auto first = RasterLog.begin();
+    while (first != RasterLog.end() && first->starts_with("VGFX_Set")) ++first;
+    return {first, RasterLog.end()};
   }
 };
 
@@ -32,8 +30,7 @@ TEST_F(DrawCallsTest, DotKeepsOnlyTheInkOfItsMode) {
   for (const auto& c : kCases) {
     RasterRecorder recorder;
     QZ_Dot(5, 6, 255, c.mode);
-    EXPECT_THAT(RasterLog, ElementsAre("VGFX_SetBuffer(p,2560,4)", "VGFX_SetBufferViewPort(0,0,640,480)", c.call))
-        << c.mode;
+    EXPECT_THAT(Drawn(), ElementsAre(c.call)) << c.mode;
   }
 }
 

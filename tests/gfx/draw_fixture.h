@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/raster_entries.h"
@@ -32,16 +33,17 @@ void Record(const char* entry, A... args) {
   RasterLog.push_back(text + ")");
 }
 
-// Puts logging wrappers in the entry table for its lifetime.
+// Puts logging wrappers in the entry table for its lifetime; the query of the
+// raster library's state count is passed on unlogged.
 class RasterRecorder {
  public:
   RasterRecorder() : real_(gfx::Raster) {
     static gfx::RasterEntries real;
     real = gfx::Raster;
-#define QZ_RECORD_ENTRY(prefix, name, bytes)  \
-  gfx::Raster.name = [](auto... args) {          \
-    Record(#prefix #name, args...);           \
-    return gfx::RasterCall(real.name, args...);    \
+#define QZ_RECORD_ENTRY(prefix, name, bytes)                           \
+  gfx::Raster.name = [](auto... args) {                                \
+    if (std::string_view(#name) != "StateChanges") Record(#prefix #name, args...); \
+    return gfx::RasterCall(real.name, args...);                        \
   };
     QZ_RASTER_ENTRIES(QZ_RECORD_ENTRY)
 #undef QZ_RECORD_ENTRY

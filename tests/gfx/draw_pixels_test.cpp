@@ -47,29 +47,33 @@ TEST_P(DrawPixelsTest, FillAndFastDotsStayInsideTheViewport) {
   QZ_FastDot(6, 5, kLine, 1);    // beyond V: the raster clip holds it
   EXPECT_EQ(uint32_t(QZ_FastPoint(3, 2)), Stored(kLine, GetParam()));
   QZ_UnLockSurface(screen_);
-  QZ_Dot2(2, 2, kLine, 0);  // unlocked: nothing
+  QZ_Dot2(2, 2, kLine, 0);  // unlocked, on the buffer received last
 
   Picture want = Filled(kBack);
   for (int32_t y = 1; y < 3; ++y) {
     for (int32_t x = 1; x < 4; ++x) Put(want, x, y, kInk);
   }
   Put(want, 3, 2, kLine);
+  Put(want, 2, 2, kLine);
   EXPECT_EQ(Pixels(), want);
 }
 
-TEST_P(DrawPixelsTest, Dot2DrawsIntoTheLockedSurfaceNotAFreedBuffer) {
+TEST_P(DrawPixelsTest, FastCallsOnAFreedBufferDrawNothingUntilOneIsHandedOver) {
   QZ_Cls(kBack);
   // The raster library's last buffer becomes an FX image's, then is freed.
   const int32_t image = QZ_ImageCreate(screen_, 4, 4, 32, QZ_IMAGE_FX);
   QZ_SetCurrentSurface(image);
   QZ_Box(0, 0, 4, 4, kInk, VGFX_MODE_FILLED);
   QZ_ImageDelete(image);
-  QZ_SetCurrentSurface(screen_);
   ASSERT_EQ(QZ_LockSurface(screen_), 1);
   QZ_Dot2(1, 1, kLine, 0);
+  EXPECT_EQ(QZ_FastDot(1, 2, kLine, 1), 0);
+  EXPECT_EQ(QZ_FastPoint(1, 1), 0);
+  QZ_FastDot_SetCurrentBuffer();
+  QZ_Dot2(2, 2, kLine, 0);
   QZ_UnLockSurface(screen_);
   Picture want = Filled(kBack);
-  Put(want, 1, 1, kLine);
+  Put(want, 2, 2, kLine);
   EXPECT_EQ(Pixels(), want);
 }
 

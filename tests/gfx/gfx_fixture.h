@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/gfx/fake_display.h"
+#include "gfx/raster_entries.h"
 #include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
@@ -58,8 +59,11 @@ class GfxTest : public ::testing::Test {
   }
 
   void UseRealRaster() { ASSERT_EQ(gfx::RasterLoadFrom(QZ_TEST_VGFX_LIB), 1); }
-  void UseRecorder() {
+  // The recorder's count of state changes is left unresolved unless asked
+  // for, so that every call hands its state over and shows it.
+  void UseRecorder(bool countsStateChanges = false) {
     ASSERT_EQ(gfx::RasterLoadFrom(QZ_TEST_GFX_RECORDER_LIB), 1);
+    if (!countsStateChanges) gfx::Raster.StateChanges = nullptr;
     void* lib = dlopen(QZ_TEST_GFX_RECORDER_LIB, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     count_ = reinterpret_cast<RasterCallsFn>(dlsym(lib, "RecordedCallCount"));

@@ -110,15 +110,17 @@ TEST_F(EffectsTest, FrameDrawsOnTheSurfaceNamedAndRestoresTheCurrentOne) {
   {
     RasterRecorder recorder;
     QZ_ImageFade(image, 128);
+    // The clip already in force is not handed over again; afterwards the
+    // destination held before (none) comes back with the screen's clip.
     EXPECT_THAT(RasterLog, ElementsAre("VGFX_SetBufferViewPort(1,1,5,3)", "VGFX_SetBuffer(p,40,4)",
-                                       "VGFX_SetBufferViewPort(1,1,5,3)", "VGFX_FillRect_Fade(p,128)",
+                                       "VGFX_FillRect_Fade(p,128)", "VGFX_SetBuffer(p,0,0)",
                                        "VGFX_SetBufferViewPort(0,0,32,16)"));
   }
   EXPECT_EQ(QZ_GetCurrentSurface(), screen_);
   {
     RasterRecorder recorder;
     QZ_ImageRGBMask(image, 0xFF, 2);
-    EXPECT_EQ(RasterLog[3], "VGFX_Box(1,1,5,3,255,2)");
+    EXPECT_EQ(RasterLog[2], "VGFX_Box(1,1,5,3,255,2)");
   }
   // Not drawable, not a surface: no raster call, the current surface kept.
   QZ_GetImageTypePtr(image)->renderTo = 3;

@@ -248,6 +248,29 @@ TEST_F(Images, PrepareFxKeepsTheVideoPixelsInEveryFormat) {
   }
 }
 
+TEST_F(Images, EveryStoreOnEveryScreenFormatHoldsThePixelsItsFormatWordNames) {
+  UseRealRaster();
+  for (int32_t format = 1; format <= 4; ++format) {
+    const int32_t screen = SoftwareScreen(format, 40, 30);
+    for (int32_t kind : {QZ_IMAGE_VIDEO, QZ_IMAGE_FX, QZ_IMAGE_TEXTURE}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", kind " << kind);
+      const int32_t image = QZ_ImageCreate(screen, 4, 4, 16, kind);
+      ASSERT_GT(image, 0);
+      // The platform fills video surfaces and textures, the raster library
+      // reads them by the image's format word; and the other way round.
+      QZ_SetCurrentSurface(image);
+      QZ_Cls(0xFF0000);
+      EXPECT_EQ(QZ_Point(1, 1), 0xFF0000);
+      QZ_Dot(2, 2, 0x00FF00, 0);
+      QZ_SetCurrentSurface(screen);
+      QZ_ImageBlt(image, 10, 10, 0);
+      EXPECT_EQ(QZ_Point(11, 11), 0xFF0000);
+      EXPECT_EQ(QZ_Point(12, 12), 0x00FF00);
+      QZ_ImageDelete(image);
+    }
+  }
+}
+
 TEST_F(Images, SyncCopiesTheVideoSurfaceIntoTheFxBuffer) {
   UseRealRaster();
   const int32_t screen = SoftwareScreen(3, 40, 30);

@@ -155,6 +155,18 @@ TEST_F(Mouse, AcquiresOnlyOnce) {
   EXPECT_EQ(QZ_MouseUpdateInputState(bank), 0);
 }
 
+TEST_F(Mouse, WithoutAReadyDeviceEveryQueryIsZeroAndChangesNothing) {
+  Poll({5, 6, 120, {128, 128, 0, 0}});
+  const MouseRecord before = *record();
+  record()->deviceReady = 0;
+  for (auto query : {QZ_MouseX, QZ_MouseY, QZ_MouseZ, QZ_MouseMoveX, QZ_MouseMoveY, QZ_MouseMoveZ, QZ_MouseButton}) {
+    EXPECT_EQ(query(bank), 0);
+  }
+  record()->deviceReady = before.deviceReady;
+  EXPECT_EQ(std::memcmp(record(), &before, sizeof before), 0) << "no field cleared or advanced";
+  EXPECT_EQ(QZ_MouseMoveX(bank), 5);
+}
+
 TEST_F(Mouse, ALostDeviceCostsOnePollAndIsAcquiredAgain) {
   record()->x = 30;
   Poll({5, 0, 0, {128, 0, 0, 0}});

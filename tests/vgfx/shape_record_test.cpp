@@ -1,5 +1,6 @@
-// The shape record past its capacity: the figure is still drawn whole, the
-// record is left empty, and the next figure records again.
+// The shape record: a filled box's rows replayed where they were drawn, and
+// past its capacity: the figure is still drawn whole, the record is left
+// empty, and the next figure records again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,20 @@
 using qz::test::Canvas;
 
 namespace {
+
+// Boxes of 1 to 9 rows (the record takes rows four at a time), replayed
+// 12 pixels lower, draw exactly the box drawn there.
+TEST(VgfxShapeRecord, AFilledBoxReplaysEachOfItsRows) {
+  for (int rows = 1; rows <= 9; ++rows) {
+    Canvas direct(VGFX_FORMAT_XRGB8888, 16, 24);
+    VGFX_Box(3, 14, 11, 14 + rows, 0xFFFFFF, VGFX_MODE_FILLED);
+    Canvas cv(VGFX_FORMAT_XRGB8888, 16, 24);
+    VGFX_Box(3, 2, 11, 2 + rows, 0xFFFFFF, VGFX_MODE_FILLED);
+    VGFX_Box(3, 2, 11, 2 + rows, 0, VGFX_MODE_FILLED);
+    EXPECT_EQ(VGFX_Draw_Shape_Span_Buffer(0, 12, 0xFFFFFF, 0), rows);
+    EXPECT_EQ(cv.bytes, direct.bytes) << rows << " rows";
+  }
+}
 
 TEST(VgfxShapeRecord, AFigureTooLargeToRecordIsDrawnAndLeavesAnEmptyRecord) {
   // A strip of thin triangles from top to bottom of a tall canvas: some

@@ -5,6 +5,9 @@
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/memory_cap.h"
+#include "tools/qzrun/uncounted_loops.h"
+#include "tools/qzrun/watchdog.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_vm.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 
 namespace qz::qzrun {
@@ -177,10 +181,44 @@ private:
   int32_t mostPushed_ = 0;
 };
 
+// The mnemonic of the instruction at offset, or "word N".
+std::string Mnemonic(VmInstance* vm, int32_t offset) {
+  const Instruction* in = FindOpcode(VM_PeekProgramMemory(vm, offset));
+  return in ? std::string(in->mnemonic) : "word " + std::to_string(offset);
+}
+
 std::string Where(const Program& program, const std::string& name, int32_t offset) {
-  if (offset >= 0 && static_cast<size_t>(offset) < program.lines.size() && program.lines[static_cast<size_t>(offset)])
-    return name + ":" + std::to_string(program.lines[static_cast<size_t>(offset)]);
-  return name + ": word " + std::to_string(offset);
+  if (offset < 0 || static_cast<size_t>(offset) >= program.lines.size()) return name + ": word " + std::to_string(offset);
+  const int line = program.lines[static_cast<size_t>(offset)];
+  return line ? name + ":" + std::to_string(line) : name + ": at the END after the last line";
+}
+
+// "after 60 s (--timeout 60)", and how far a run of frames got.
+std::string TimedOut(const RunOptions& options, const RunStats& stats) {
+  const std::string seconds = std::to_string(options.timeout);
+  std::string text = "after " + seconds + " s (--timeout " + seconds + ")";
+  if (options.frames > 0) {
+    if (stats.frames == 0) text += "; no frame ended (a frame ends at each WAIT)";
+    else text += "; " + std::to_string(stats.frames) + " of " + std::to_string(options.frames) + " frames ended";
+  }
+  return text;
+}
+
+// The watchdog's report on a VM_Execute call from offset that never came
+// back: it runs a loop of uncounted opcodes, named when there is one.
+std::string Stuck(const Program& program, const std::string& name, int32_t from, const std::string& timedOut) {
+  const std::vector<UncountedLoop> loops = FindUncountedLoops(program);
+  const auto line = [&](int32_t at) { return std::to_string(program.lines[static_cast<size_t>(at)]); };
+  if (loops.size() == 1)
+    return Where(program, name, loops[0].last) + ": stopped at JUMP_ZERO_FAST " + timedOut + ": the loop from line " +
+           line(loops[0].first) + " is made of uncounted opcodes, which use none of the budget, so the interpreter "
+           "never came back";
+  std::string text = Where(program, name, from) + ": stopped " + timedOut + " inside the interpreter, which never came "
+                     "back from this line";
+  for (size_t k = 0; k < loops.size(); ++k)
+    text += (k ? ", " : "; it runs one of the loops of uncounted opcodes at lines ") + line(loops[k].first) + "-" +
+            line(loops[k].last);
+  return text;
 }
 
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
@@ -224,8 +262,14 @@ int Run(const Program& program, const std::string& name, const std::string& fold
   for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm, k, program.floats[k]);
 
   const Clock::time_point start = Clock::now();
-  int32_t offset = 0;
+  int32_t offset = 0, from = 0;
   std::string error;
+  const MemoryCap memory(options.maxMemory);
+  Watchdog watchdog(options.timeout, [&] {
+    std::fflush(out);
+    std::fprintf(err, "%s\n", Stuck(program, name, from, TimedOut(options, stats)).c_str());
+    std::_Exit(1);
+  });
   try {
     InputState input(options.input);
     Display display(options.png, options.window, banks.rasterLoaded, input);
@@ -236,13 +280,19 @@ int Run(const Program& program, const std::string& name, const std::string& fold
     while (running) {
       int32_t budget = stack.Budget(vm, options.budget);
       if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
-      const int32_t from = offset;
+      from = offset;
       // Two clock reads a call cost a few per cent of a game's frame: only on request.
       const Clock::time_point executing = options.timeExecute ? Clock::now() : Clock::time_point();
+      watchdog.Entering();
       const int64_t result = VM_Execute(vm, offset, budget);
+      watchdog.Left();
       if (options.timeExecute) stats.executeSeconds += Since(executing);
       offset = static_cast<int32_t>(static_cast<uint32_t>(result));
       stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+      if (watchdog.Expired()) {
+        error = "stopped at " + Mnemonic(vm, offset) + " " + TimedOut(options, stats);
+        break;
+      }
       if (stack.Overflowed(vm)) {
         offset = stack.Culprit(vm, from);
         error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
@@ -250,9 +300,8 @@ int Run(const Program& program, const std::string& name, const std::string& fold
       }
       if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
         if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
-          const Instruction* next = FindOpcode(VM_PeekProgramMemory(vm, offset));
-          error = "stopped at " + (next ? std::string(next->mnemonic) : "word " + std::to_string(offset)) + " after " +
-                  std::to_string(stats.counted) + " counted opcodes (--max-steps)";
+          error = "stopped at " + Mnemonic(vm, offset) + " after " + std::to_string(stats.counted) +
+                  " counted opcodes (--max-steps)";
           break;
         }
         continue;
@@ -260,6 +309,10 @@ int Run(const Program& program, const std::string& name, const std::string& fold
       ++stats.handBacks;
       int32_t next = 0;
       const Flow flow = host.Carry(offset, next);
+      if (memory.Exceeded()) {
+        error = "out of memory (--max-memory " + std::to_string(options.maxMemory) + ")";
+        break;
+      }
       if (flow == Flow::EndProgram) break;
       offset = next;
       if (flow == Flow::EndFrame) {
@@ -269,6 +322,10 @@ int Run(const Program& program, const std::string& name, const std::string& fold
         running = display.EndFrame(stats.frames) && stats.frames != options.frames && input.BeginFrame(stats.frames);
       }
     }
+    // What the program wrote must reach its files before the run counts as clean.
+    if (error.empty()) machine.CloseChannels();
+    if (error.empty() && !options.png.empty() && !display.Screen())
+      throw HostError{"the program made no screen (SCREEN), so --png has no frame to write"};
     display.Finish();
   } catch (const HostError& e) {
     error = e.message;

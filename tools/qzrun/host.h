@@ -16,6 +16,8 @@ namespace qz::qzrun {
 struct RunOptions {
   int32_t budget = 100000;       // counted opcodes per VM_Execute call
   int64_t maxSteps = 0;          // stop after this many counted opcodes (0: no limit)
+  int64_t timeout = -1;          // stop after this many seconds (0: no limit; -1: the default)
+  int64_t maxMemory = 1024;      // stop when the program holds more MiB than this (0: no limit)
   int32_t stackCapacity = 1024;  // value stack entries
   int64_t frames = 0;            // stop after this many frames (0: at END)
   std::string png;               // frame files: with a %d form every frame, else the last one

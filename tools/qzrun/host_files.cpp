@@ -5,6 +5,8 @@
 #include "qz_strings.h"
 #include "qz_system.h"
 
+#include <cerrno>
+
 namespace qz::qzrun {
 namespace {
 
@@ -30,7 +32,7 @@ int32_t Open(Machine& m, int32_t (*open)(int32_t), const char* how) {
   NameString name(m, 1);
   const int32_t channel = open(name.Bank());
   if (channel == 0) throw HostError{"cannot open '" + name.Path() + "' " + how};
-  m.OpenChannel(channel);
+  m.OpenChannel(channel, name.Path());
   return channel;
 }
 
@@ -47,9 +49,7 @@ Flow CarryFileWrite(Machine& m) {
 }
 
 Flow CarryFileClose(Machine& m) {
-  const int32_t channel = m.Channel(0);
-  VM_FileClose(channel);
-  m.CloseChannel(channel);
+  m.CloseChannel(m.Channel(0));
   return Flow::Next;
 }
 
@@ -64,7 +64,9 @@ Flow CarryFileIn(Machine& m) {
 }
 
 Flow CarryFileOut(Machine& m) {
-  VM_FileWriteStr(m.Channel(0), -1, m.Str(1));
+  const int32_t channel = m.Channel(0);
+  errno = 0;
+  if (VM_FileWriteStr(channel, -1, m.Str(1)) != 0) throw WriteError(m.ChannelPath(channel), errno);
   return Flow::Next;
 }
 

@@ -10,8 +10,10 @@
 #include "qz_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace qz::qzrun {
 
@@ -28,7 +30,7 @@ Machine::Machine(VmInstance* vm, const std::vector<std::string>& texts, std::str
 }
 
 Machine::~Machine() {
-  for (int32_t channel : channels_) VM_FileClose(channel);
+  for (const OpenFile& file : channels_) VM_FileClose(file.channel);
   // The library's map delete releases nothing: levels, table and map go here.
   for (int32_t map : maps_) {
     for (int32_t level = 0; level <= QZ_MapGetLevels(map); ++level) QZ_MapDeleteLevel(map, level);
@@ -40,13 +42,33 @@ Machine::~Machine() {
 
 bool Machine::HasMap(int32_t map) const { return std::find(maps_.begin(), maps_.end(), map) != maps_.end(); }
 
-void Machine::CloseChannel(int32_t channel) { std::erase(channels_, channel); }
+HostError WriteError(const std::string& path, int error) {
+  return HostError{"cannot write '" + path + "': " + (error ? std::strerror(error) : "the data did not reach the file")};
+}
+
+void Machine::CloseChannel(int32_t channel) {
+  const auto file = std::find_if(channels_.begin(), channels_.end(), [&](const OpenFile& f) { return f.channel == channel; });
+  if (file == channels_.end()) return;
+  const std::string path = std::move(file->path);
+  channels_.erase(file);
+  errno = 0;
+  if (VM_FileClose(channel) != 0) throw WriteError(path, errno);
+}
+
+void Machine::CloseChannels() {
+  while (!channels_.empty()) CloseChannel(channels_.back().channel);
+}
 
 int32_t Machine::Channel(size_t k) const {
   const int32_t channel = Int(k);
-  if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end())
-    throw HostError{"channel " + std::to_string(channel) + " is not open"};
+  ChannelPath(channel);
   return channel;
+}
+
+const std::string& Machine::ChannelPath(int32_t channel) const {
+  for (const OpenFile& file : channels_)
+    if (file.channel == channel) return file.path;
+  throw HostError{"channel " + std::to_string(channel) + " is not open"};
 }
 
 int32_t Machine::Image(size_t k) const {

@@ -23,6 +23,10 @@ struct HostError {
   std::string message;
 };
 
+// "cannot write 'path': reason", with the reason errno gives (errno 0: the
+// data did not reach the file).
+HostError WriteError(const std::string& path, int error);
+
 // How a host opcode asks the run loop to go on.
 enum class Flow { Next, EndProgram, EndFrame };
 
@@ -49,11 +53,15 @@ public:
   std::string Path(size_t k) const; // an x operand as a file name; relative names start at the program's folder
   std::string Show(size_t k) const; // an operand as PRINT shows it
 
-  // File channels the program opened; Channel(k) refuses an operand that
-  // names none of them.
-  void OpenChannel(int32_t channel) { channels_.push_back(channel); }
+  // File channels the program opened, with their file names; Channel(k)
+  // refuses an operand that names none of them.
+  void OpenChannel(int32_t channel, std::string path) { channels_.push_back({channel, std::move(path)}); }
+  // Closes a channel; throws when the file did not get all that was written.
   void CloseChannel(int32_t channel);
+  // Closes the channels the program left open, as CloseChannel does.
+  void CloseChannels();
   int32_t Channel(size_t k) const;
+  const std::string& ChannelPath(int32_t channel) const;
 
   // Tile maps the program made, released with their levels at the end.
   void AddMap(int32_t map) { maps_.push_back(map); }
@@ -90,7 +98,11 @@ private:
   VmInstance* vm_;
   std::vector<Operand> operands_;
   std::vector<int32_t> strings_; // a string bank per x variable
-  std::vector<int32_t> channels_;
+  struct OpenFile {
+    int32_t channel;
+    std::string path;
+  };
+  std::vector<OpenFile> channels_;
   std::vector<int32_t> maps_;
   std::string folder_;
   Display& display_;

@@ -11,14 +11,18 @@
 
 namespace qz::qzrun {
 
-// Whether this qzrun was built with a window back end.
-extern const bool kHasWindow;
+// The window back end qzrun was built with, and its version, for --version.
+std::string WindowBackEnd();
+
+// Chooses the window back end for the run; returns why no window can be
+// opened, or an empty text. screenshots: the window's pixels will be read
+// back, which needs a renderer that keeps them.
+std::string ChooseWindowBackEnd(bool screenshots);
 
 class Window {
 public:
-  // Chooses the window back end; throws HostError when there is none (no
-  // display, or qzrun was built without one). screenshots: the window's
-  // pixels will be read back, which needs a renderer that keeps them.
+  // Chooses the window back end (ChooseWindowBackEnd); throws HostError when
+  // no window can be opened.
   explicit Window(bool screenshots);
   ~Window();
   Window(const Window&) = delete;

@@ -5,9 +5,16 @@
 
 namespace qz::qzrun {
 
-const bool kHasWindow = false;
+namespace {
 
-Window::Window(bool) { throw HostError{"this qzrun was built without the SDL2 back end: --window is not available"}; }
+const char* const kNoBackEnd = "this qzrun was built without the SDL2 back end";
+
+}  // namespace
+
+std::string WindowBackEnd() { return std::string("none: ") + kNoBackEnd; }
+std::string ChooseWindowBackEnd(bool) { return kNoBackEnd; }
+
+Window::Window(bool) { throw HostError{kNoBackEnd}; }
 Window::~Window() = default;
 void Window::Open(int32_t, int32_t) {}
 void Window::Show(QzSurface*) {}

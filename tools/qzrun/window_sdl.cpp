@@ -7,23 +7,54 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace qz::qzrun {
-
-const bool kHasWindow = true;
-
 namespace {
 
 constexpr std::chrono::steady_clock::duration kFrame = std::chrono::microseconds(16667);
 
+// SDL's video drivers that open no window anyone sees.
+bool ShowsNothing(const char* driver) {
+  for (const char* hidden : {"offscreen", "dummy", "evdev"})
+    if (driver && !std::strcmp(driver, hidden)) return true;
+  return false;
+}
+
 }  // namespace
 
-Window::Window(bool screenshots) {
+std::string WindowBackEnd() {
+  SDL_version version;
+  SDL_GetVersion(&version);
+  return "SDL2 " + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.patch) + " (--window)";
+}
+
+std::string ChooseWindowBackEnd(bool screenshots) {
   // The software renderer draws into the window's own surface, which still
   // holds the frame after it is shown, so it can be read back.
   if (screenshots) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  if (QzPlatform_SetBackEnd(QZ_BACKEND_SDL) != QZ_OK) throw HostError{"no window can be opened (is there a display?)"};
+  // Without an X or Wayland display only the console's display is left to
+  // try; trying Wayland there would only print its complaint.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("XDG_RUNTIME_DIR"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  const char* const refusal = "no window can be opened (is there a display?)";
+  if (QzPlatform_SetBackEnd(QZ_BACKEND_SDL) != QZ_OK) return refusal;
+  // SDL falls back to drivers that draw off screen: a run there would play
+  // unseen until killed.
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    QzPlatform_SetBackEnd(QZ_BACKEND_HEADLESS);
+    return refusal;
+  }
+  return {};
+}
+
+Window::Window(bool screenshots) {
+  const std::string why = ChooseWindowBackEnd(screenshots);
+  if (!why.empty()) throw HostError{why};
 }
 
 Window::~Window() {

@@ -1,6 +1,8 @@
 // A raster library that records every call to the entries surfaces, images
-// and blits use, in order, and draws nothing (the gfx suites load it).
+// and blits use, in order, and draws nothing (the gfx suites load it). It
+// counts its state changes as ours does, without recording the query.
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "qz_vgfx.h"
@@ -15,7 +17,10 @@ std::vector<RasterCallRecord>& Calls() {
   return calls;
 }
 
+int32_t StateChanges = 0;
+
 void Record(const char* entry, std::initializer_list<intptr_t> args) {
+  if (std::string_view(entry).starts_with("VGFX_Set")) ++StateChanges;
   RasterCallRecord r{entry, 0, {}};
   for (intptr_t a : args) r.args[r.count++] = a;
   Calls().push_back(r);
@@ -32,6 +37,8 @@ QZ_API const RasterCallRecord* RecordedCall(int32_t index) {
   return index >= 0 && index < int32_t(Calls().size()) ? &Calls()[size_t(index)] : nullptr;
 }
 QZ_API void ClearRecordedCalls() { Calls().clear(); }
+
+QZ_API int32_t VGFX_StateChanges(void) { return StateChanges; }
 
 QZ_API void VGFX_SetBuffer(void* pixels, int32_t pitch, int32_t format) {
   Record("VGFX_SetBuffer", {P(pixels), pitch, format});

@@ -1,0 +1,177 @@
+// What the raster library holds as this library handed it over: its
+// destination, source and blend buffers, each with the store its pixels
+// belong to, and the clip. Every hand-over goes through here, so that the
+// clip always fits the destination, a buffer is forgotten exactly when its own
+// store goes, and state already in force is not handed over again.
+#ifndef QZ_GFX_RASTER_STATE_H
+#define QZ_GFX_RASTER_STATE_H
+
+#include <cstdint>
+
+#include "gfx/raster_entries.h"
+#include "gfx/surfaces.h"
+
+namespace qz::gfx {
+
+// The store a buffer's pixels belong to: a bank that must still hold the data
+// it held at hand-over, with at least minSize bytes, and for a platform
+// surface the record word that must still name that surface. id tells one
+// store from another: the surface for a platform store, else the bank's data.
+struct StoreRef {
+  int32_t bank = 0;
+  const void* data = nullptr;
+  int32_t minSize = 0;
+  QzSurface* const* surfaceField = nullptr;  // read only while the bank still holds data
+  const void* id = nullptr;
+
+  bool Alive() const {
+    const memory::BankEntry* row = memory::BankRow(bank);
+    return row && row->data == data && row->size >= minSize && (!surfaceField || *surfaceField == id);
+  }
+};
+
+// A buffer as handed to the raster library; width and height are what its
+// pixels hold, so that a clip can be cut to them.
+struct RasterBuffer {
+  void* pixels = nullptr;
+  int32_t pitch = 0;
+  int32_t format = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  StoreRef store;
+  int32_t owner = 0;  // the surface whose lock gave these pixels, 0 for other buffers
+
+  bool SameAs(const RasterBuffer& b) const { return pixels == b.pixels && pitch == b.pitch && format == b.format; }
+  // The same pixels of the same store at the same size: nothing to record anew.
+  bool SameAll(const RasterBuffer& b) const {
+    return SameAs(b) && width == b.width && height == b.height && owner == b.owner && store.bank == b.store.bank &&
+           store.data == b.store.data && store.minSize == b.store.minSize && store.surfaceField == b.store.surfaceField &&
+           store.id == b.store.id;
+  }
+};
+
+// A platform store: the surface a record word names, while the bank holds the record.
+inline StoreRef SurfaceStore(int32_t bank, const void* record, int32_t recordSize, QzSurface* const* field) {
+  return {bank, record, recordSize, field, *field};
+}
+
+// A bank store: an FX buffer of rows of pitch bytes, or a scratch bank.
+inline RasterBuffer BankBuffer(int32_t bank, void* pixels, int32_t pitch, int32_t format, int32_t width,
+                               int32_t height) {
+  const int64_t bytes = int64_t(pitch) * height;
+  const StoreRef store{bank, pixels, bytes > INT32_MAX ? INT32_MAX : int32_t(bytes), nullptr, pixels};
+  return {pixels, pitch, format, width, height, store};
+}
+
+// The store of the pixels a surface's renderTo names: its platform surface,
+// or an image's FX buffer. An empty store (never alive) when there is none.
+StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b);
+
+// A surface's locked pixels with their store; the lock must be held.
+inline RasterBuffer LockedBuffer(int32_t bank, const SurfaceBlocks& b) {
+  const LockBuffer& l = *b.lock;
+  return {l.pixels, l.pitch, l.format, b.size->width, b.size->height, StoreOf(bank, b), bank};
+}
+
+struct HeldRaster {
+  RasterBuffer dst, src, blend;
+  Viewport wanted{};  // the clip last asked for, before it is cut to dst
+  Viewport clip{};    // the clip handed over
+  bool clipHanded = false;
+  int32_t stamp = 0;  // the raster library's count of state changes after our last one
+};
+
+extern HeldRaster Held;
+
+// True when the raster library still holds what was last handed over: it
+// counts its state changes, and no one else made one since.
+inline bool InForce() { return Raster.StateChanges && Raster.StateChanges() == Held.stamp; }
+
+inline bool SameViewport(const Viewport& a, const Viewport& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Hands over the clip, cut to the destination held. inForce says whether the
+// held state could be trusted when the hand-over began.
+inline void HandClip(const Viewport& wanted, bool inForce) {
+  Held.wanted = wanted;
+  const RasterBuffer& d = Held.dst;
+  const Viewport cut = d.pixels ? CutToSize(wanted, {d.width, d.height, 0}) : wanted;
+  if (inForce && Held.clipHanded && SameViewport(cut, Held.clip)) return;
+  RasterCall(Raster.SetBufferViewPort, cut.left, cut.top, cut.right, cut.bottom);
+  Held.clip = cut;
+  Held.clipHanded = true;
+  ++Held.stamp;
+}
+inline void HandClip(const Viewport& wanted) { HandClip(wanted, InForce()); }
+
+// Hands over one buffer unless the raster library holds it already.
+template <class Setter>
+void HandBuffer(RasterBuffer& held, const RasterBuffer& b, Setter setter, bool inForce) {
+  if (inForce && held.SameAll(b)) return;
+  const bool same = inForce && held.SameAs(b);
+  held = b;
+  if (same) return;
+  RasterCall(setter, b.pixels, b.pitch, b.format);
+  ++Held.stamp;
+}
+
+// The locked pixels of surface bank, of the size given, are the destination
+// in force with the clip asked for: the call per drawing operation, which
+// needs nothing handed over when it holds.
+inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip) {
+  const RasterBuffer& d = Held.dst;
+  return d.owner == bank && d.pixels == lock.pixels && d.pitch == lock.pitch && d.format == lock.format &&
+         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && InForce();
+}
+
+// The destination and the clip that goes with it.
+inline void HandDestination(const RasterBuffer& b, const Viewport& clip) {
+  const bool inForce = InForce();
+  HandBuffer(Held.dst, b, Raster.SetBuffer, inForce);
+  HandClip(clip, inForce);
+}
+// The destination with the clip last asked for, cut to it.
+inline void HandDestination(const RasterBuffer& b) { HandDestination(b, Held.wanted); }
+inline void HandSource(const RasterBuffer& b) { HandBuffer(Held.src, b, Raster.SetSrcBuffer, InForce()); }
+inline void HandBlend(const RasterBuffer& b) { HandBuffer(Held.blend, b, Raster.SetSrcBlendBuffer, InForce()); }
+
+// Forgets every held buffer whose store is id (a surface, or a bank's data)
+// before that store is released: the raster library is given no buffer there.
+void ForgetStore(const void* id);
+
+// Forgets the destination (or the blend buffer) when its store was released,
+// moved or resized since it was handed over, for calls that draw on what the
+// raster library holds without handing anything over.
+void ForgetDestination();
+void ForgetBlend();
+inline void CheckDestination() {
+  if (Held.dst.pixels && !Held.dst.store.Alive()) ForgetDestination();
+}
+inline void CheckBlend() {
+  if (Held.blend.pixels && !Held.blend.store.Alive()) ForgetBlend();
+}
+
+// Clears the record, for a raster library just loaded or unloaded.
+void ForgetHeldRaster();
+
+// The destination and clip held when it was made, for an operation that
+// draws onto another surface for a while: Restore hands them over again, or
+// no destination when their store has gone since, so that the fast calls
+// keep working where they did. A state some other caller set is left alone.
+class SavedDestination {
+ public:
+  SavedDestination() : dst_(Held.dst), wanted_(Held.wanted), ours_(!Raster.StateChanges || InForce()) {}
+  void Restore() const {
+    if (ours_) HandDestination(dst_.store.Alive() ? dst_ : RasterBuffer{}, wanted_);
+  }
+
+ private:
+  RasterBuffer dst_;
+  Viewport wanted_;
+  bool ours_;
+};
+
+}  // namespace qz::gfx
+
+#endif

@@ -1,0 +1,48 @@
+// qzrun's wall-clock watchdog (--timeout): the run loop sees it expire after
+// any VM_Execute call; a call that never comes back is reported by the
+// watchdog itself, which then ends the process.
+#ifndef QZ_QZRUN_WATCHDOG_H
+#define QZ_QZRUN_WATCHDOG_H
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace qz::qzrun {
+
+class Watchdog {
+public:
+  // seconds 0: never expires. stuck is called on the watchdog's thread when
+  // a VM_Execute call is still running a while after the time ran out; it
+  // must not return.
+  Watchdog(int64_t seconds, std::function<void()> stuck);
+  ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  bool Expired() const { return expired_.load(std::memory_order_relaxed); }
+
+  // Around every VM_Execute call. What the run loop wrote before Entering is
+  // what stuck reads.
+  void Entering() { calls_.fetch_add(1, std::memory_order_release); }
+  void Left() { calls_.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+  void Watch(std::chrono::steady_clock::time_point deadline);
+
+  std::function<void()> stuck_;
+  std::atomic<bool> expired_{false};
+  std::atomic<uint64_t> calls_{0}; // odd while inside VM_Execute
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace qz::qzrun
+
+#endif
