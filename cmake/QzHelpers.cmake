@@ -4,6 +4,13 @@
 
 set(QZ_SUBSYSTEMS "" CACHE INTERNAL "")
 
+# WebAssembly links one module: the three libraries are static parts of it.
+if(EMSCRIPTEN)
+  set(QZ_LIBRARY_KIND STATIC)
+else()
+  set(QZ_LIBRARY_KIND SHARED)
+endif()
+
 # qz_add_subsystem(folder [dependencies...]) -> static library qz_<folder>
 function(qz_add_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
@@ -37,7 +44,7 @@ function(qz_add_vm_library)
   foreach(name IN LISTS QZ_SUBSYSTEMS)
     list(APPEND objects $<TARGET_OBJECTS:qz_${name}_obj>)
   endforeach()
-  add_library(QZ_VM SHARED ${objects})
+  add_library(QZ_VM ${QZ_LIBRARY_KIND} ${objects})
   target_include_directories(QZ_VM PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
   set(map ${PROJECT_SOURCE_DIR}/cmake/qz_vm.map)
   target_link_options(QZ_VM PRIVATE "LINKER:--version-script=${map}" ${QZ_NO_UNDEFINED})
@@ -62,7 +69,7 @@ function(qz_add_shared_library target folder)
   if(NOT sources)
     return()
   endif()
-  add_library(${target} SHARED ${sources})
+  add_library(${target} ${QZ_LIBRARY_KIND} ${sources})
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> PRIVATE ${PROJECT_SOURCE_DIR})
   foreach(dep IN LISTS ARGN)
     target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:qz_${dep}>)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and tests every configuration: LP64, ILP32 (i386), ASan+UBSan, and a
-# short run of each fuzz target. Every preset's tests run even when an
-# earlier one had failures; the last line is the total over all of them.
+# Builds and tests every configuration: LP64, ILP32 (i386), ASan+UBSan, a
+# short run of each fuzz target, and the WebAssembly page in a real browser.
+# Every preset's tests run even when an earlier one had failures; the last
+# line is the total over all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -21,5 +22,12 @@ for preset in default i386 asan fuzz; do
   failed=$((failed + failed_here))
   skipped=$((skipped + skipped_here))
 done
+echo "=== wasm ==="
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm -j "$jobs"
+# check_page's summary: one "ok   " or "FAIL " line a check.
+bash tests/web/check_page.sh build-wasm build/bin/png_same | tee "$log" || status=1
+passed=$((passed + $(grep -c '^ok ' "$log" || true)))
+failed=$((failed + $(grep -c '^FAIL ' "$log" || true)))
 echo "=== all presets: $passed passed, $failed failed, $skipped skipped ==="
 exit "$status"

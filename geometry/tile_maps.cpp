@@ -27,8 +27,12 @@ int32_t* LevelSlot(int32_t map, int32_t level) {
   return table ? table + level : nullptr;
 }
 
+// A level bank's record, or null. Only a bank of the level type is a level:
+// a slot may still name a level the host freed, whose number now holds
+// another bank, and nothing of that bank is read or released.
 MapLevelRecord* Level(int32_t bank) {
-  return bank > 0 ? static_cast<MapLevelRecord*>(BankRoom(bank, sizeof(MapLevelRecord))) : nullptr;
+  if (bank <= 0 || VM_BankType(bank) != BANK_MAP_LEVEL) return nullptr;
+  return static_cast<MapLevelRecord*>(BankRoom(bank, sizeof(MapLevelRecord)));
 }
 
 // A plain bank of rows x columns int32 cells (each factor an int32 plus 1, so
@@ -71,10 +75,10 @@ QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level) {
   int32_t* slot = LevelSlot(map, level);
   if (!slot || *slot == 0) return 0;
   const int32_t bank = *slot;
-  if (const MapLevelRecord* record = Level(bank); record && record->tileBank != 0) {
-    VM_Free(record->tileBank);
+  if (const MapLevelRecord* record = Level(bank)) {
+    if (record->tileBank != 0) VM_Free(record->tileBank);
+    VM_Free(bank);
   }
-  VM_Free(bank);
   if ((slot = LevelSlot(map, level))) *slot = 0;
   return 0;
 }

@@ -98,7 +98,10 @@ class ImageSource {
   ImageSource(int32_t bank, const ImageRecord& image) {
     if (FxBufferUsable(image)) {
       const FXImage& fx = image.fx;
-      HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height));
+      const int32_t w = image.size.width, h = image.size.height;
+      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h)) {
+        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h));
+      }
       ready_ = true;
     } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
@@ -117,7 +120,7 @@ class ImageSource {
 
 int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
   if (s.Empty()) return 1;
-  QzSurface* target = GfxSurface(b.target->currentSurface);
+  QzSurface* target = GfxSurface(BlocksOf(*b.target));
   const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
   QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
   if (!target || !source) return 1;
@@ -153,8 +156,10 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   return 1;
 }
 
-// S placed at (x, y), clipped, drawn by the path the pair of renderTo values names.
-int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
+// S placed at (x, y), clipped, drawn by the path the pair of renderTo values
+// names. Inlined into each blit, so that the rectangles stay in registers
+// instead of being stored whole and read back in halves.
+[[gnu::always_inline]] inline int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
   Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;

@@ -181,7 +181,8 @@ QZ_API int32_t QZ_MapDelete(int32_t map);
    slot stays empty when they cannot be had); returns 0. */
 QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height,
                                  int32_t deleteOnly);
-/* Releases a level and its cells and empties the slot; returns 0. */
+/* Releases a level and its cells and empties the slot (a slot naming a bank
+   that is not a level releases nothing); returns 0. */
 QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level);
 /* The level's record, or null for an empty slot or a bad map or index. */
 QZ_API MapLevelRecord* QZ_MapGetLevelPtr(int32_t map, int32_t level);

@@ -100,7 +100,8 @@ QZ_API void LinkList_SetFreeListPointer(LinkList* list, int32_t item);
    releasing a table left by an earlier start-up; returns 1 when the raster
    library was loaded, 0 when it was not (the banks work either way). */
 QZ_API int32_t VM_OpenMemoryManager(int32_t slots);
-/* Unloads the raster library and releases the bank table (not the banks' storage). */
+/* Unloads the raster library and releases the bank table and the library's
+   own scratch banks (not the storage of the host's banks). */
 QZ_API void VM_CloseMemoryManager(void);
 
 /* ---- Bank table (memory/) ---- */
@@ -137,7 +138,8 @@ QZ_API void VM_Free(int32_t bank);
 QZ_API void VM_IncBankRef(int32_t bank);
 /* Subtracts one reference without ever releasing the bank. */
 QZ_API void VM_DecBankRef(int32_t bank);
-/* Calls VM_Free once on every existing bank. */
+/* Calls VM_Free once on every existing bank; the library's scratch banks go
+   too and are made again when next needed. */
 QZ_API void VM_FreeALLBanks(void);
 /* Frees every bank whose storage is at pointer; returns how many matched
    (0 for a null pointer). */
@@ -175,8 +177,7 @@ QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_
 QZ_API int32_t VM_CloneBank(int32_t bank);
 /* Exchanges the contents (storage, size, type, structure) of two slots; the
    reference counts stay with the numbers. A slot left without storage is
-   released (its row cleared, its number free again); slot 0 takes part in
-   no exchange. */
+   released (its number free again); slot 0 takes part in no exchange. */
 QZ_API void VM_SwapBankPtrs(int32_t a, int32_t b);
 /* Reads an unsigned byte, or 0. */
 QZ_API int32_t VM_PeekByte(int32_t bank, int32_t offset);
@@ -200,7 +201,8 @@ QZ_API void VM_PokeBankRef(int32_t bank, int32_t offset, int32_t ref);
 
 /* ---- Sorting ----
    In place, ascending, over the inclusive index range lo to hi (nothing when
-   hi <= lo). Not stable. */
+   hi <= lo). Not stable: equal keys end in the order that Hoare partitioning
+   around the middle element's key gives. */
 
 /* A key/value record of an int list. */
 typedef struct SortPair {

@@ -275,13 +275,15 @@ QZ_API QzKeyboardDevice* QzKeyboard_GetCurrent(void);
 /* Who stands behind the window service, the mice and keyboards made here, and presenting. */
 typedef enum QzBackEnd {
   QZ_BACKEND_HEADLESS = 0, /* windows are records; input comes only from the host */
-  QZ_BACKEND_SDL = 1       /* SDL2 windows on the display; their events feed input */
+  QZ_BACKEND_SDL = 1,      /* SDL2 windows on the display; their events feed input */
+  QZ_BACKEND_BROWSER = 2   /* the web page's canvas of id "canvas"; its mouse and the page's keys feed input */
 } QzBackEnd;
 
 /* Chooses the back end of windows made from now on; windows made before keep
-   theirs. QZ_OK; QZ_ERR_UNSUPPORTED when the SDL back end was not built or no
-   display could be opened, QZ_ERR_INVALID_PARAMS for another code (the choice
-   is then unchanged). Headless is the default. */
+   theirs. QZ_OK; QZ_ERR_UNSUPPORTED when that back end was not built (the
+   browser one is built for WebAssembly only) or cannot start (no display),
+   QZ_ERR_INVALID_PARAMS for another code (the choice is then unchanged).
+   Headless is the default. */
 QZ_API int32_t QzPlatform_SetBackEnd(int32_t backEnd);
 /* The back end windows are made on now. */
 QZ_API int32_t QzPlatform_GetBackEnd(void);

@@ -141,7 +141,9 @@ QZ_API float VM_StrSplit_FragValF(int32_t index);
 
 /* ---- Concatenation, cloning and comparison ---- */
 
-/* The destination becomes first followed by second; returns the new length. */
+/* The destination becomes first followed by second; returns the new length.
+   When the destination is second, it takes over the storage of a combined
+   string (type 1, 16 spare characters). */
 QZ_API int32_t VM_AddStrings(int32_t destination, int32_t first, int32_t second);
 /* A new string holding first followed by second; 0 when both are empty. */
 QZ_API int32_t VM_CombineStrs(int32_t first, int32_t second);

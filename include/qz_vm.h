@@ -89,8 +89,9 @@ static inline int32_t VM_CodeOffset(const VmInstance* vm, int32_t position) {
 
 /* ---- Instances ---- */
 
-/* Makes an instance with zeroed stores; null when a count is negative or a
-   block cannot be had. The sizes are remembered and bound every access. */
+/* Makes an instance with zeroed stores; null when a count is negative (a
+   stack capacity below -1: -1 gives a stack that never pushes) or a block
+   cannot be had. The sizes are remembered and bound every access. */
 QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
                                    int32_t floatCount);
 /* Releases the instance and its stores. */

@@ -1,14 +1,17 @@
-// The one quicksort behind the three exported sorts. Hoare partitioning with
-// strict comparisons, so runs of equal keys are split near their middle. The
-// pivot is the median of the first, middle and last elements, the smaller
-// part is sorted by recursion and the larger by the loop (the stack stays
-// logarithmic), short ranges finish by insertion, and a range that keeps
-// partitioning badly is finished by heapsort, so no input costs more than
-// n log n.
+// The one quicksort behind the three exported sorts, whose order of equal keys
+// callers see: Hoare partitioning around the middle element's key, read once
+// before any exchange, with strict comparisons, so runs of equal keys are split
+// near their middle. The two parts of a partition are independent, so sorting
+// the smaller one by recursion and the larger by the loop gives the same result
+// as any other order and keeps the stack logarithmic. A range that keeps
+// partitioning badly (an input built against the middle pivot; random input
+// stays under three times log2 n levels, sorted and constant input at one) is
+// finished by heapsort, so no input costs more than n log n.
 //
 // A sequence type gives Key(i) (a value with operator<), Swap(i, j) and
-// Sink(lo, i), which moves element i down to its place among the sorted
-// elements lo to i - 1.
+// kEqualAreSame. When elements with equal keys cannot be told apart, a short
+// range has one sorted order, the one its partitioning would reach, and the
+// sequence finishes it by InsertionSort(lo, hi) at less cost.
 #ifndef QZ_MEMORY_QUICK_SORT_H
 #define QZ_MEMORY_QUICK_SORT_H
 
@@ -18,26 +21,26 @@
 
 namespace qz::memory {
 
-// Ranges of this many elements or fewer are sorted by insertion.
-constexpr ptrdiff_t kInsertionLimit = 24;
+// Ranges of this many elements or fewer are finished by insertion, where allowed.
+constexpr ptrdiff_t kInsertionLimit = 16;
 
-// Elements kept in one array, compared by value.
-template <typename T>
+// Elements kept in one array, compared by value; kSame tells whether two
+// elements that compare equal are always the same value.
+template <typename T, bool kSame>
 struct ArrayElements {
+  static constexpr bool kEqualAreSame = kSame;
   T* elements;
   T Key(ptrdiff_t i) const { return elements[i]; }
   void Swap(ptrdiff_t i, ptrdiff_t j) const { std::swap(elements[i], elements[j]); }
-  void Sink(ptrdiff_t lo, ptrdiff_t i) const {
-    T value = elements[i];
-    for (; i > lo && value < elements[i - 1]; --i) elements[i] = elements[i - 1];
-    elements[i] = value;
+  void InsertionSort(ptrdiff_t lo, ptrdiff_t hi) const {
+    for (ptrdiff_t k = lo + 1; k <= hi; ++k) {
+      const T value = elements[k];
+      ptrdiff_t i = k;
+      for (; i > lo && value < elements[i - 1]; --i) elements[i] = elements[i - 1];
+      elements[i] = value;
+    }
   }
 };
-
-template <typename Seq>
-void InsertionSort(const Seq& seq, ptrdiff_t lo, ptrdiff_t hi) {
-  for (ptrdiff_t i = lo + 1; i <= hi; ++i) seq.Sink(lo, i);
-}
 
 template <typename Seq>
 void SiftDown(const Seq& seq, ptrdiff_t lo, ptrdiff_t root, ptrdiff_t count) {
@@ -58,23 +61,15 @@ void HeapSort(const Seq& seq, ptrdiff_t lo, ptrdiff_t hi) {
   }
 }
 
-// Orders the first, middle and last elements and returns the middle key.
-template <typename Seq>
-auto MedianOfThree(const Seq& seq, ptrdiff_t lo, ptrdiff_t hi) {
-  const ptrdiff_t mid = lo + (hi - lo) / 2;
-  if (seq.Key(mid) < seq.Key(lo)) seq.Swap(mid, lo);
-  if (seq.Key(hi) < seq.Key(mid)) {
-    seq.Swap(hi, mid);
-    if (seq.Key(mid) < seq.Key(lo)) seq.Swap(mid, lo);
-  }
-  return seq.Key(mid);
-}
-
 template <typename Seq>
 void QuickSort(const Seq& seq, ptrdiff_t lo, ptrdiff_t hi, int depthLeft) {
-  while (hi - lo >= kInsertionLimit) {
+  while (lo < hi) {
+    if constexpr (Seq::kEqualAreSame) {
+      if (hi - lo < kInsertionLimit) return seq.InsertionSort(lo, hi);
+    }
     if (depthLeft-- == 0) return HeapSort(seq, lo, hi);
-    const auto pivot = MedianOfThree(seq, lo, hi);
+    // The middle index truncates toward zero, also for a range below index 0.
+    const auto pivot = seq.Key(static_cast<ptrdiff_t>((int64_t{lo} + hi) / 2));
     // The pivot value lies in the range, so both scans stop inside it.
     ptrdiff_t i = lo, j = hi;
     while (i <= j) {
@@ -83,23 +78,27 @@ void QuickSort(const Seq& seq, ptrdiff_t lo, ptrdiff_t hi, int depthLeft) {
       if (i <= j) seq.Swap(i++, j--);
     }
     if (j - lo < hi - i) {
-      QuickSort(seq, lo, j, depthLeft);
+      if (lo < j) QuickSort(seq, lo, j, depthLeft);
       lo = i;
     } else {
-      QuickSort(seq, i, hi, depthLeft);
+      if (i < hi) QuickSort(seq, i, hi, depthLeft);
       hi = j;
     }
   }
-  InsertionSort(seq, lo, hi);
+}
+
+// Partition levels allowed before heapsort takes over: four times log2 of the range.
+inline int DepthLimit(int64_t n) {
+  int depth = 0;
+  for (; n > 1; n >>= 1) depth += 4;
+  return depth;
 }
 
 // Sorts the inclusive range lo to hi; nothing when hi <= lo.
 template <typename Seq>
 void SortRange(const Seq& seq, int64_t lo, int64_t hi) {
   if (hi <= lo) return;
-  int depth = 0;
-  for (int64_t n = hi - lo + 1; n > 1; n >>= 1) depth += 2;
-  QuickSort(seq, static_cast<ptrdiff_t>(lo), static_cast<ptrdiff_t>(hi), depth);
+  QuickSort(seq, static_cast<ptrdiff_t>(lo), static_cast<ptrdiff_t>(hi), DepthLimit(hi - lo + 1));
 }
 
 }  // namespace qz::memory

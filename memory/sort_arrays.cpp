@@ -13,14 +13,10 @@ namespace {
 // Records reached through a list of pointers: keys are compared, whole
 // records are exchanged, the pointers stay.
 struct RecordList {
+  static constexpr bool kEqualAreSame = false;  // equal keys may carry different values
   SortPair* const* records;
   int32_t Key(ptrdiff_t i) const { return records[i]->key; }
   void Swap(ptrdiff_t i, ptrdiff_t j) const { std::swap(*records[i], *records[j]); }
-  void Sink(ptrdiff_t lo, ptrdiff_t i) const {
-    const SortPair value = *records[i];
-    for (; i > lo && value.key < records[i - 1]->key; --i) *records[i] = *records[i - 1];
-    *records[i] = value;
-  }
 };
 
 }  // namespace
@@ -32,17 +28,27 @@ using namespace qz::memory;
 extern "C" {
 
 QZ_API void VM_SortArrayI(int32_t* elements, int32_t lo, int32_t hi) {
-  SortRange(ArrayElements<int32_t>{elements}, lo, hi);
+  SortRange(ArrayElements<int32_t, true>{elements}, lo, hi);
 }
 
 QZ_API void VM_SortArrayF(float* elements, int32_t lo, int32_t hi) {
   if (hi <= lo) return;
   // NaNs compare with nothing; they are gathered after every number first.
+  // Equal floats are the same value unless both zeros are present.
+  bool positiveZero = false, negativeZero = false;
   int64_t last = hi;
   for (int64_t i = hi; i >= lo; --i) {
-    if (std::isnan(elements[i])) std::swap(elements[i], elements[last--]);
+    if (std::isnan(elements[i])) {
+      std::swap(elements[i], elements[last--]);
+    } else if (elements[i] == 0.0f) {
+      (std::signbit(elements[i]) ? negativeZero : positiveZero) = true;
+    }
   }
-  SortRange(ArrayElements<float>{elements}, lo, last);
+  if (positiveZero && negativeZero) {
+    SortRange(ArrayElements<float, false>{elements}, lo, last);
+  } else {
+    SortRange(ArrayElements<float, true>{elements}, lo, last);
+  }
 }
 
 QZ_API void VM_SortIntList(SortPair* const* records, int32_t lo, int32_t hi) {

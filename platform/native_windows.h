@@ -1,5 +1,6 @@
 // The window system behind the window service and input: what a back end does
-// with real windows. Headless has none; the SDL back end implements it.
+// with real windows. Headless has none; each other back end (back_ends.h)
+// implements it.
 #ifndef QZ_PLATFORM_NATIVE_WINDOWS_H
 #define QZ_PLATFORM_NATIVE_WINDOWS_H
 
@@ -29,9 +30,6 @@ class NativeWindows {
   virtual int32_t Present(void* window, const QzLockedRect& pixels, int32_t width, int32_t height) = 0;
   virtual void* Handle(void* window) = 0;  // the window system's own pointer
 };
-
-// The SDL back end, started on first use; null when it was not built or cannot start.
-NativeWindows* SdlWindows();
 
 // The back end that new windows are made on: null headless.
 NativeWindows* CurrentNativeWindows();

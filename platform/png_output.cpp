@@ -1,7 +1,6 @@
 // Presenting a surface headless: its pixels as an 8-bit RGB PNG file.
+#include "platform/png_encoder.h"
 #include "platform/software_surface.h"
-
-#include <png.h>
 
 #include <new>
 #include <vector>
@@ -33,12 +32,5 @@ extern "C" QZ_API int32_t QzSurface_WritePng(QzSurface* surface, const char* pat
       }
     }
   });
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(s->width);
-  image.height = png_uint_32(s->height);
-  image.format = PNG_FORMAT_RGB;
-  int ok = png_image_write_to_file(&image, path, 0, rgb.data(), png_int_32(stride), nullptr);
-  png_image_free(&image);
-  return ok ? QZ_OK : QZ_ERR_GENERIC;
+  return WriteRgbPng(path, s->width, s->height, rgb.data(), stride) ? QZ_OK : QZ_ERR_GENERIC;
 }

@@ -1,6 +1,8 @@
 // Float text: the 7-significant-digit writer and the decimal reader.
 #include "strings/float_text.h"
 
+#include "strings/float_chars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -164,7 +166,7 @@ float ParseDecimalFloat(const char* text, int32_t n) {
   std::string number = mantissa + "e" + std::to_string(exponent);
   if (number[0] == '.') number.insert(0, 1, '0');
   float value = 0.0f;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto result = FloatFromChars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Out of range either way: the decimal magnitude says which.
     const int64_t magnitude = intDigits > 0 ? intDigits - 1 + exponent : exponent - zerosAfterPoint - 1;

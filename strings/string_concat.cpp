@@ -70,16 +70,21 @@ int64_t AppendTarget(int64_t n) { return n + std::clamp<int64_t>(n / 2, 32, 1000
   const StrRef a = StrGet(first);
   const int64_t n = int64_t{a.length} + b.length;
   if (n > kMaxStrCapacity) return d0.length;
-  // Prepending into the second operand leaves exactly 16 spare characters, as
-  // a freshly combined string would have.
-  const bool prepend = destination == second && a.length > 0;
-  const StrRef d = prepend ? StrGrow(destination, d0, d0.capacity != n + 16, n + 16, n)
-                           : StrGrow(destination, d0, d0.capacity <= n, AppendTarget(n), n);
+  if (destination == second && a.length > 0) {
+    // Prepending: the destination takes over the storage of a freshly combined
+    // string (type 1, 16 spare characters), and its own goes with the temporary.
+    const int32_t combined = VM_CombineStrs(first, second);
+    if (!StrGet(combined).chars) {
+      if (combined > 0) VM_Free(combined);
+      return d0.length;
+    }
+    VM_SwapBankPtrs(combined, destination);
+    VM_Free(combined);
+    return VM_StrLen(destination);
+  }
+  const StrRef d = StrGrow(destination, d0, d0.capacity <= n, AppendTarget(n), n);
   if (!d.chars) return VM_StrLen(destination);
-  if (destination == second) {
-    CopyBytes(d.chars + a.length, d.chars, b.length);
-    CopyBytes(d.chars, a.chars, a.length);
-  } else {
+  if (destination != second) {
     CopyBytes(d.chars, a.chars, a.length);
     CopyBytes(d.chars + a.length, b.chars, b.length);
   }

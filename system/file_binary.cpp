@@ -3,11 +3,21 @@
 #include "qz_system.h"
 #include "system/channel_table.h"
 
-#include <bit>
+#include <cstring>
 
 namespace qz::system {
 
 namespace {
+
+// The same bits as another type (std::bit_cast, which WebAssembly's standard
+// library lacks).
+template <typename To, typename From>
+To BitsAs(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 // Reads the low size bytes of a little-endian value; bytes the file does not
 // deliver stay 0.
@@ -52,7 +62,7 @@ QZ_API int32_t VM_FileReadL(int32_t channel, int32_t position) {
 }
 
 QZ_API float VM_FileReadF(int32_t channel, int32_t position) {
-  return std::bit_cast<float>(ReadLittle<4>(channel, position));
+  return BitsAs<float>(ReadLittle<4>(channel, position));
 }
 
 QZ_API int32_t VM_FileWriteB(int32_t channel, int32_t position, int32_t value) {
@@ -68,7 +78,7 @@ QZ_API int32_t VM_FileWriteL(int32_t channel, int32_t position, int32_t value) {
 }
 
 QZ_API int32_t VM_FileWriteF(int32_t channel, int32_t position, float value) {
-  return WriteLittle<4>(channel, position, std::bit_cast<uint32_t>(value));
+  return WriteLittle<4>(channel, position, BitsAs<uint32_t>(value));
 }
 
 QZ_API int32_t VM_FileReadMem(int32_t handle, int32_t position, void* destination, int32_t count) {

@@ -33,7 +33,6 @@
 //
 // The stack count lives in a local for the whole call and is written back on
 // every exit.
-#include <bit>
 #include <cstring>
 
 #include "vm/code_bounds.h"
@@ -47,6 +46,13 @@
 using namespace qz::vm;
 
 namespace {
+
+// A float's bits (std::bit_cast, which WebAssembly's standard library lacks).
+inline uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // The dispatch table of the plain handlers is indexed by the opcode itself,
 // from 0: the words below the first opcode cost table space but save a
@@ -124,18 +130,31 @@ constexpr int32_t kPlainCounted = 32;
 // so a form reads its held operands before it stores anything. (No variable
 // with an initializer may come before the labels in their block: clang takes
 // every label of the function for a target of an asm goto.)
-#define HELD_FLOAT(out, field)                                                                          \
-  do {                                                                                                  \
-    __label__ held_, done_;                                                                             \
+#if defined(__x86_64__) || defined(__i386__)
+#define HELD_FLOAT(out, field)                                                                         \
+  do {                                                                                                 \
+    __label__ held_, done_;                                                                            \
     __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(e->field), "r"(heldIndex) : "cc" : held_);             \
-    out = FLOAT(field);                                                                                 \
-    goto done_;                                                                                         \
-  held_:                                                                                                \
-    if (__builtin_expect(std::bit_cast<uint32_t>(FLOAT(field)) != std::bit_cast<uint32_t>(held), 0))  \
-      goto held_stale;                                                                                  \
-    out = held;                                                                                         \
-  done_:;                                                                                               \
+    out = FLOAT(field);                                                                                \
+    goto done_;                                                                                        \
+  held_:                                                                                               \
+    if (__builtin_expect(FloatBits(FLOAT(field)) != FloatBits(held), 0))                               \
+      goto held_stale;                                                                                 \
+    out = held;                                                                                        \
+  done_:;                                                                                              \
   } while (0)
+#else
+// Elsewhere (WebAssembly) the same test in plain code.
+#define HELD_FLOAT(out, field)                                         \
+  do {                                                                 \
+    if (e->field == heldIndex) {                                       \
+      if (FloatBits(FLOAT(field)) != FloatBits(held)) goto held_stale; \
+      out = held;                                                      \
+    } else {                                                           \
+      out = FLOAT(field);                                              \
+    }                                                                  \
+  } while (0)
+#endif
 #define HOLD_FLOAT(index, value) \
   do {                           \
     const float v_ = (value);    \
@@ -610,7 +629,11 @@ form_Plain:
     const int32_t next = WrapAdd(INT(a), 1);
     if (__builtin_expect(next <= INT(b), 1)) {
       INT(a) = next;
+#if defined(__x86_64__) || defined(__i386__)
       __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(e->target), "r"(loopHead) : "cc" : new_loop_head);
+#else
+      if (e->target != loopHead) goto new_loop_head;  // plain code elsewhere (WebAssembly)
+#endif
       e = loopHead;
     } else {
       e += Words(OP_NEXT);

@@ -26,7 +26,9 @@ extern "C" {
 
 QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
                                    int32_t floatCount) {
-  if (codeWords < 0 || stackCapacity < 0 || intCount < 0 || floatCount < 0) return nullptr;
+  if (codeWords < 0 || stackCapacity < -1 || intCount < 0 || floatCount < 0) return nullptr;
+  // A capacity of -1 gives a stack that never pushes: inside it counts as 0.
+  const int32_t entries = std::max(stackCapacity, 0);
   auto* program = static_cast<Program*>(QZ_AllocMem(sizeof(Program)));
   if (!program) return nullptr;
   VmInstance* vm = &program->record;
@@ -34,7 +36,7 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
   vm->code = static_cast<int32_t*>(AllocElements(int64_t{codeWords} + qz::vm::kCodePadding, 4));
   vm->intVars = static_cast<int32_t*>(AllocElements(intCount, 4));
   vm->floatVars = static_cast<float*>(AllocElements(floatCount, 4));
-  vm->stackEntries = static_cast<StackEntry*>(AllocElements(int64_t{stackCapacity} + 1, sizeof(StackEntry)));
+  vm->stackEntries = static_cast<StackEntry*>(AllocElements(int64_t{entries} + 1, sizeof(StackEntry)));
   program->entries = static_cast<qz::vm::Entry*>(AllocElements(int64_t{codeWords} + 1, sizeof(qz::vm::Entry)));
   if (!vm->code || !vm->intVars || !vm->floatVars || !vm->stackEntries || !program->entries) {
     VM_DeleteProgram(vm);
@@ -44,7 +46,7 @@ QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int
   vm->stackCapacity = stackCapacity;
   program->codeWords = static_cast<uint32_t>(codeWords);
   program->sizes = {static_cast<uint32_t>(intCount), static_cast<uint32_t>(floatCount)};
-  program->stackCapacity = static_cast<uint32_t>(stackCapacity);
+  program->stackCapacity = static_cast<uint32_t>(entries);
   program->lastTouched = -1;
   return vm;
 }

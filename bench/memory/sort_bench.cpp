@@ -1,8 +1,9 @@
-// VM_SortArrayI and VM_SortArrayF against std::sort on the same input in the
-// same run: random values, and ascending, descending and constant runs.
+// VM_SortArrayI and VM_SortArrayF against std::sort on the same input, round
+// by round: random values, and ascending, descending and constant runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -31,35 +32,54 @@ std::vector<T> Input(Shape shape, size_t n) {
 void Sort(int32_t* v, int32_t n) { VM_SortArrayI(v, 0, n - 1); }
 void Sort(float* v, int32_t n) { VM_SortArrayF(v, 0, n - 1); }
 
-template <typename T, bool kOurs>
-void BM_Sort(benchmark::State& state) {
+// Each round sorts the same input with ours and with std::sort, in turns that
+// swap places every round, so both sides of a round share the machine's speed
+// state; the counters are the medians of the rounds: ours and std::sort in
+// milliseconds, and ratio = ours / std::sort. The reported time is ours.
+template <typename T>
+void BM_SortVsStd(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const auto n = static_cast<size_t>(state.range(0));
   const std::vector<T> input = Input<T>(static_cast<Shape>(state.range(1)), n);
   std::vector<T> v(n);
-  for (auto _ : state) {
-    state.PauseTiming();
+  std::vector<double> ours, peer, ratio;
+  auto time = [&](bool useOurs) {
     std::copy(input.begin(), input.end(), v.begin());
-    state.ResumeTiming();
-    if constexpr (kOurs) {
+    const auto start = Clock::now();
+    if (useOurs) {
       Sort(v.data(), static_cast<int32_t>(n));
     } else {
       std::sort(v.begin(), v.end());
     }
     benchmark::DoNotOptimize(v.data());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    const bool oursFirst = ours.size() % 2 == 0;
+    const double first = time(oursFirst), second = time(!oursFirst);
+    ours.push_back(oursFirst ? first : second);
+    peer.push_back(oursFirst ? second : first);
+    ratio.push_back(ours.back() / peer.back());
+    state.SetIterationTime(ours.back());
   }
+  auto median = [](std::vector<double> x) {
+    std::nth_element(x.begin(), x.begin() + static_cast<ptrdiff_t>(x.size() / 2), x.end());
+    return x[x.size() / 2];
+  };
+  state.counters["ours_ms"] = median(ours) * 1e3;
+  state.counters["std_ms"] = median(peer) * 1e3;
+  state.counters["ratio"] = median(ratio);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
 void Inputs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"n", "shape"})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"n", "shape"})->Unit(benchmark::kMillisecond)->UseManualTime();
   for (int64_t n : {1000000, 10000000}) b->Args({n, kRandom});
   for (int64_t shape : {kAscending, kDescending, kConstant}) b->Args({1000000, shape});
 }
 
-BENCHMARK(BM_Sort<int32_t, true>)->Name("SortArrayI")->Apply(Inputs);
-BENCHMARK(BM_Sort<int32_t, false>)->Name("StdSortInt")->Apply(Inputs);
-BENCHMARK(BM_Sort<float, true>)->Name("SortArrayF")->Apply(Inputs);
-BENCHMARK(BM_Sort<float, false>)->Name("StdSortFloat")->Apply(Inputs);
+BENCHMARK(BM_SortVsStd<int32_t>)->Name("SortArrayI")->Apply(Inputs);
+BENCHMARK(BM_SortVsStd<float>)->Name("SortArrayF")->Apply(Inputs);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/input_feed.h"
-#include "platform/native_windows.h"
+#include "platform/sdl/sdl_back_end.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace qz::platform::sdl {
@@ -33,7 +33,7 @@ int32_t MouseButtonOf(uint8_t sdlButton) {
   }
 }
 
-class Windows final : public NativeWindows {
+class SdlWindowSystem final : public NativeWindows {
  public:
   void* Create(const char* title, const QzRect& outer) override {
     auto* w = new (std::nothrow) SdlWindow;
@@ -158,20 +158,16 @@ class Windows final : public NativeWindows {
 
 }  // namespace
 
-}  // namespace qz::platform::sdl
-
-namespace qz::platform {
-
-NativeWindows* SdlWindows() {
-  static sdl::Windows* windows = nullptr;
+NativeWindows* Windows() {
+  static SdlWindowSystem* windows = nullptr;
   if (windows) return windows;
   // Ctrl-C keeps ending the program, and closing the last window is a close
   // request like any other rather than a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  windows = new (std::nothrow) sdl::Windows;
+  windows = new (std::nothrow) SdlWindowSystem;
   return windows;
 }
 
-}  // namespace qz::platform
+}  // namespace qz::platform::sdl

@@ -259,6 +259,12 @@ const Case kCases[] = {
      }},
     KeepsString("VM_AddStrings growing the destination", "dest",
                 [](int32_t s) { VM_AddStrings(s, s, s); }),
+    KeepsString("VM_AddStrings prepending to the destination", "tail",
+                [](int32_t s) {
+                  const int32_t head = VM_NewStrFromPtr("head-");
+                  VM_AddStrings(s, head, s);
+                  VM_Free(head);
+                }),
     KeepsString("VM_StrMake within one string", "longer than a short string",
                 [](int32_t s) { VM_StrMake(s, 3, s); }),
     KeepsString("VM_StrInsert within one string", "longer than a short string",

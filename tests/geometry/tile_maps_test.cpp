@@ -14,6 +14,10 @@ class TileMaps : public ::testing::Test {
     VM_CloseMemoryManager();
   }
   static const MapRecord* Record(int32_t map) { return static_cast<MapRecord*>(VM_BankPtr(map)); }
+  // The bank number held in a level slot.
+  static int32_t LevelBank(int32_t map, int32_t level) {
+    return static_cast<const int32_t*>(VM_BankPtr(Record(map)->levelTableBank))[level];
+  }
 };
 
 TEST_F(TileMaps, CreateMakesEmptySlots) {
@@ -65,6 +69,36 @@ TEST_F(TileMaps, RecreatingFreesTheOldLevel) {
   QZ_MapDeleteLevel(map, 0);
   EXPECT_EQ(VM_UsedBankQuantity(), withLevel - 2);
   EXPECT_EQ(QZ_MapGetLevelPtr(map, 0), nullptr);
+}
+
+TEST_F(TileMaps, AStaleLevelNumberReleasesNothingOfTheBankNowHoldingIt) {
+  // The host frees a level itself; VM_Alloc hands its number out again to a
+  // plain bank whose bytes 20 to 23 name another bank of the host's.
+  const int32_t map = QZ_MapCreate(0, 1);
+  for (const bool deleteOnly : {false, true}) {
+    QZ_MapCreateLevel(map, 0, 2, 2, 0);
+    const MapLevelRecord* level = QZ_MapGetLevelPtr(map, 0);
+    ASSERT_NE(level, nullptr);
+    const int32_t stale = LevelBank(map, 0);
+    VM_Free(level->tileBank);
+    VM_Free(stale);
+    const int32_t plain = VM_Alloc(28);
+    const int32_t other = VM_Alloc(4);
+    ASSERT_EQ(plain, stale);
+    VM_PokeInt(plain, 20, other);
+    EXPECT_EQ(QZ_MapGetLevelPtr(map, 0), nullptr);
+    EXPECT_EQ(QZ_MapGetLevelWidth(map, 0), 0);
+    if (deleteOnly) {
+      QZ_MapDeleteLevel(map, 0);
+    } else {
+      QZ_MapCreateLevel(map, 0, 3, 3, 0);
+      EXPECT_EQ(QZ_MapGetLevelWidth(map, 0), 3);
+    }
+    EXPECT_EQ(VM_BankExist(plain), 1);
+    EXPECT_EQ(VM_BankExist(other), 1);
+    VM_Free(plain);
+    VM_Free(other);
+  }
 }
 
 TEST_F(TileMaps, DeleteOnlyAnswersWhetherTheMapExists) {

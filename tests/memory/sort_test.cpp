@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -173,13 +174,90 @@ TEST(Sort, IntListMovesWholeRecordsAndKeepsThePointers) {
   }
 }
 
+namespace {
+
+// The partitioning step by step as hosts rely on it, recursion on the left
+// part and the loop on the right, with no bound on its depth.
+template <typename T, typename KeyOf>
+void ModelSort(std::vector<T>& a, int64_t lo, int64_t hi, KeyOf key) {
+  while (lo < hi) {
+    const auto pivot = key(a[static_cast<size_t>((lo + hi) / 2)]);
+    int64_t i = lo, j = hi;
+    while (i <= j) {
+      while (key(a[static_cast<size_t>(i)]) < pivot) ++i;
+      while (pivot < key(a[static_cast<size_t>(j)])) --j;
+      if (i <= j) std::swap(a[static_cast<size_t>(i++)], a[static_cast<size_t>(j--)]);
+    }
+    if (lo < j) ModelSort(a, lo, j, key);
+    lo = i;
+  }
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+}  // namespace
+
+// Records with equal keys, and +0 beside -0, come out in the one order the
+// partitioning gives, for random, sorted and constant input of every size:
+// large ones would show the fallback taken where it must not be. (Organ pipes
+// defeat the middle pivot and are finished by the fallback.)
+TEST(Sort, EqualKeysComeOutInTheOrderOfThePartitioning) {
+  for (const Shape shape : {Shape::kRandom, Shape::kFewValues, Shape::kAscending, Shape::kDescending,
+                            Shape::kSawtooth, Shape::kEqual}) {
+    for (int32_t n : {2, 3, 5, 17, 200, 100000}) {
+      for (uint32_t seed = 0; seed < (n == 200 ? 200u : 2u); ++seed) {
+        std::vector<int32_t> keys = Make(shape, n, seed);
+        if (shape == Shape::kRandom) {
+          for (int32_t& k : keys) k %= n / 2 + 1;  // repeated keys
+        }
+        std::vector<SortPair> store(static_cast<size_t>(n)), model;
+        std::vector<SortPair*> list;
+        for (int32_t i = 0; i < n; ++i) {
+          store[i] = {keys[i], i};
+          list.push_back(&store[i]);
+        }
+        model = store;
+        ModelSort(model, 0, n - 1, [](const SortPair& p) { return p.key; });
+        VM_SortIntList(list.data(), 0, n - 1);
+        for (int32_t i = 0; i < n; ++i) {
+          ASSERT_EQ(store[i].key, model[i].key) << static_cast<int>(shape) << " n=" << n << " at " << i;
+          ASSERT_EQ(store[i].value, model[i].value) << static_cast<int>(shape) << " n=" << n << " at " << i;
+        }
+      }
+    }
+  }
+
+  float zeros[] = {+0.0f, -0.0f};
+  VM_SortArrayF(zeros, 0, 1);
+  EXPECT_TRUE(std::signbit(zeros[0]));
+  EXPECT_FALSE(std::signbit(zeros[1]));
+  std::mt19937 random(9);
+  for (int32_t n : {2, 9, 40, 5000}) {
+    for (int round = 0; round < 50; ++round) {
+      std::vector<float> v(static_cast<size_t>(n));
+      for (float& f : v) {
+        const uint32_t kind = random() % 4;
+        f = kind == 0 ? 0.0f : kind == 1 ? -0.0f : static_cast<float>(static_cast<int32_t>(random() % 7) - 3);
+      }
+      std::vector<float> model = v;
+      ModelSort(model, 0, n - 1, [](float f) { return f; });
+      VM_SortArrayF(v.data(), 0, n - 1);
+      for (int32_t i = 0; i < n; ++i) ASSERT_EQ(Bits(v[i]), Bits(model[i])) << "n=" << n << " at " << i;
+    }
+  }
+}
+
 TEST(Sort, AnAdversaryCannotMakeItQuadratic) {
   const int32_t n = 50000;
   Adversary adversary(n);
   TheAdversary = &adversary;
   std::vector<Item> items(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) items[i].id = i;
-  qz::memory::SortRange(qz::memory::ArrayElements<Item>{items.data()}, 0, n - 1);
+  qz::memory::SortRange(qz::memory::ArrayElements<Item, false>{items.data()}, 0, n - 1);
   TheAdversary = nullptr;
   EXPECT_LT(adversary.comparisons, 8 * n * static_cast<int64_t>(std::log2(n)));
 

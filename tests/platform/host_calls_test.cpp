@@ -14,6 +14,8 @@ namespace {
 TEST(BackEnd, HeadlessIsTheDefaultAndUnknownChoicesAreRefused) {
   EXPECT_EQ(QzPlatform_GetBackEnd(), QZ_BACKEND_HEADLESS);
   EXPECT_EQ(QzPlatform_SetBackEnd(7), QZ_ERR_INVALID_PARAMS);
+  EXPECT_EQ(QzPlatform_SetBackEnd(QZ_BACKEND_BROWSER), QZ_ERR_UNSUPPORTED) << "built for WebAssembly only";
+  EXPECT_EQ(QzPlatform_GetBackEnd(), QZ_BACKEND_HEADLESS);
   EXPECT_EQ(QzPlatform_SetBackEnd(QZ_BACKEND_HEADLESS), QZ_OK);
   EXPECT_EQ(QzPlatform_GetBackEnd(), QZ_BACKEND_HEADLESS);
 }

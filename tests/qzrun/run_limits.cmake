@@ -34,11 +34,12 @@ qzrun_limit(memory_images "2: out of memory \\(--max-memory 64\\)" "SCREEN i0 8 
 qzrun_limit(memory_levels "2: out of memory \\(--max-memory 64\\)" "top: MAP_NEW i0 0\nMAP_LEVEL i0 0 1000 1000\nGOTO top"
             --max-memory 64)
 
-# A write that does not reach its file stops the run, at FILE_CLOSE or, for
-# a channel left open, at the end.
-qzrun_limit(full_disk_close "3: cannot write '/dev/full': No space left on device"
+# A write that does not reach its file stops the run: at the FILE_OUT when
+# the library finds it there, else at FILE_CLOSE or, for a channel left open,
+# at the end.
+qzrun_limit(full_disk_close "[23]: cannot write '/dev/full': No space left on device"
             "FILE_WRITE i0 \"/dev/full\"\nFILE_OUT i0 \"lost\"\nFILE_CLOSE i0\nPRINT \"closed\"")
-qzrun_limit(full_disk_left_open " at the END after the last line: cannot write '/dev/full': No space left on device"
+qzrun_limit(full_disk_left_open "(2| at the END after the last line): cannot write '/dev/full': No space left on device"
             "FILE_WRITE i0 \"/dev/full\"\nFILE_OUT i0 \"lost\"")
 
 # --png: a folder that is not there is a bad command line; a program that

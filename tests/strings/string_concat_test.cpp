@@ -35,11 +35,22 @@ TEST(StringConcat, AddStringsByWhichBanksCoincide) {
   EXPECT_EQ(VM_AddStrings(plain, Str("a"), Str("b")), 0);
   EXPECT_EQ(VM_BankSize(plain), 4);
 
-  // A type 3 destination keeps its layout when prepended to.
-  const int32_t t3 = HostStr(BANK_STRING_NUL, "tail", 4);
-  EXPECT_EQ(VM_AddStrings(t3, Str("head-"), t3), 9);
-  EXPECT_EQ(VM_BankType(t3), BANK_STRING_NUL);
-  EXPECT_EQ(Text(t3), "head-tail");
+  // Prepending gives the destination the storage of a combined string: type
+  // 1, structure 0 and 16 spare characters, whatever it was; its number and
+  // reference count stay.
+  for (const int32_t type : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL}) {
+    const int32_t tail = VM_TypedAlloc(4 + (type == BANK_STRING_NUL ? 1 : 5), type, 77);
+    VM_PeekMemToStr(tail, "tail", 4);
+    VM_IncBankRef(tail);
+    const int32_t banks = VM_UsedBankQuantity();
+    EXPECT_EQ(VM_AddStrings(tail, Str("head-"), tail), 9) << type;
+    EXPECT_EQ(Text(tail), "head-tail");
+    EXPECT_EQ(VM_BankType(tail), BANK_STRING);
+    EXPECT_EQ(VM_BankStructure(tail), 0);
+    EXPECT_EQ(VM_StrBufferSize(tail), 9 + 16);
+    EXPECT_EQ(VM_BankRef(tail), 1);
+    EXPECT_EQ(VM_UsedBankQuantity(), banks + 1);  // the head; the temporary is gone
+  }
 }
 
 TEST(StringConcat, AddStringsGrowth) {

@@ -33,10 +33,23 @@ TEST(Instance, CountsOfZeroAreValidNegativeCountsAreRefused) {
   EXPECT_EQ(VM_Stack_Push_Address(empty, 1), 0);
   VM_DeleteProgram(empty);
   EXPECT_EQ(VM_AllocProgram(-1, 1, 1, 1), nullptr);
-  EXPECT_EQ(VM_AllocProgram(1, -1, 1, 1), nullptr);
+  EXPECT_EQ(VM_AllocProgram(1, -2, 1, 1), nullptr);
   EXPECT_EQ(VM_AllocProgram(1, 1, -1, 1), nullptr);
   EXPECT_EQ(VM_AllocProgram(1, 1, 1, -1), nullptr);
   EXPECT_EQ(VM_AllocProgram(INT32_MAX, 1, 1, 1), nullptr);  // more bytes than the allocator takes
+}
+
+TEST(Instance, AStackCapacityOfMinusOneNeverPushes) {
+  VmInstance* vm = VM_AllocProgram(1, -1, 1, 1);
+  ASSERT_NE(vm, nullptr);
+  EXPECT_EQ(VM_GetStackMaxSize(vm), -1);
+  VM_PokeIntVariable(vm, 0, 5);
+  EXPECT_EQ(VM_Stack_Push_Address(vm, 1), 0);
+  VM_Stack_Push_Variable(vm, TAG_INT, 0);
+  EXPECT_EQ(VM_GetStackCurrentSize(vm), 0);
+  EXPECT_EQ(VM_Stack_Pop_INT(vm), 0);
+  for (int32_t word : {0, 1, 2, 3}) EXPECT_EQ(VM_Stack_Peek(vm, word), 0);
+  VM_DeleteProgram(vm);
 }
 
 TEST(Instance, PeeksAndPokesOutsideTheStoresReadZeroAndWriteNothing) {

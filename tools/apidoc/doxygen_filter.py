@@ -32,12 +32,8 @@ def main(path):
             out[first] = out[first].replace("/*", "/** @file %s" % h.name, 1)
         elif comment.kind == "heading":
             opening = "/** @} */ " if group is not None else ""
-            body = out[first].lstrip()[2:].replace("----", "", 2)
-            out[first] = indent + opening + "/** @name " + body.strip()
-            if first == last:
-                out[first] = out[first].rstrip()
-                if not out[first].endswith("*/"):
-                    out[first] += " */"
+            # The title alone: spaces before a "*/" would read as a markdown line break.
+            out[first] = indent + opening + "/** @name " + comment.title + (" */" if first == last else "")
             out[last] = out[last] + " /** @{ */"
             group = comment.title
         elif comment.kind == "doc":

@@ -3,6 +3,7 @@
 
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/quoted_text.h"
+#include "strings/float_chars.h"
 #include "qz_vm.h"
 
 #include <algorithm>
@@ -76,8 +77,10 @@ bool IsName(std::string_view s) {
 template <typename T>
 bool ParseNumber(std::string_view s, T& value) {
   const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  std::from_chars_result result;
+  if constexpr (std::is_same_v<T, float>) result = strings::FloatFromChars(s.data(), end, value);
+  else result = std::from_chars(s.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
 }
 
 // A data value: decimal, or hexadecimal after 0x or $ (a sign may come

@@ -109,6 +109,9 @@ bool Display::EndFrame(int64_t frame) {
 }
 
 void Display::Finish() {
+  // What the program drew after its last frame is shown too, so a window (or
+  // a page) keeps the run's last picture and its screenshot is that picture.
+  if (window_ && screen_) Present();
   if (screen_ && !png_.empty() && !everyFrame_) Write(png_);
 }
 

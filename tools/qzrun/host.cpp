@@ -18,7 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 
 namespace qz::qzrun {
 namespace {
@@ -247,95 +247,161 @@ private:
 
 }  // namespace
 
-int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
-        std::FILE* out, std::FILE* err, RunStats& stats) {
-  const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
+struct Session::Parts {
+  Parts(const Program& program, int32_t capacity) : stack(program, capacity) {}
   BankLifetime banks;
-  const StackWatch stack(program, options.stackCapacity);
-  VmInstance* vm = VM_AllocProgram(size(program.code), stack.Room(), size(program.ints), size(program.floats));
-  if (!vm) {
-    std::fprintf(err, "%s: not enough memory for the program\n", name.c_str());
-    return 1;
-  }
-  for (int32_t k = 0; k < size(program.code); ++k) VM_PokeProgramMemory(vm, k, program.code[k]);
-  for (int32_t k = 0; k < size(program.ints); ++k) VM_PokeIntVariable(vm, k, program.ints[k]);
-  for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm, k, program.floats[k]);
+  const StackWatch stack;
+  // Made once the program is loaded, in this order, and taken apart in reverse.
+  std::unique_ptr<MemoryCap> memory;
+  std::unique_ptr<Watchdog> watchdog;
+  std::unique_ptr<InputState> input;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Machine> machine;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<Progress> progress;
+};
 
-  const Clock::time_point start = Clock::now();
-  int32_t offset = 0, from = 0;
-  std::string error;
-  const MemoryCap memory(options.maxMemory);
-  Watchdog watchdog(options.timeout, [&] {
-    std::fflush(out);
-    std::fprintf(err, "%s\n", Stuck(program, name, from, TimedOut(options, stats)).c_str());
+Session::Session(const Program& program, std::string name, const std::string& folder, const RunOptions& options,
+                 std::FILE* out, std::FILE* err, RunStats& stats)
+    : program_(program), name_(std::move(name)), options_(options), out_(out), err_(err), stats_(stats),
+      parts_(std::make_unique<Parts>(program, options.stackCapacity)) {
+  const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
+  vm_ = VM_AllocProgram(size(program.code), parts_->stack.Room(), size(program.ints), size(program.floats));
+  if (!vm_) {
+    std::fprintf(err, "%s: not enough memory for the program\n", name_.c_str());
+    status_ = 1;
+    return;
+  }
+  for (int32_t k = 0; k < size(program.code); ++k) VM_PokeProgramMemory(vm_, k, program.code[k]);
+  for (int32_t k = 0; k < size(program.ints); ++k) VM_PokeIntVariable(vm_, k, program.ints[k]);
+  for (int32_t k = 0; k < size(program.floats); ++k) VM_PokeFloatVariable(vm_, k, program.floats[k]);
+
+  start_ = Clock::now();
+  Parts& p = *parts_;
+  p.memory = std::make_unique<MemoryCap>(options.maxMemory);
+  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] {
+    std::fflush(out_);
+    std::fprintf(err_, "%s\n", Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
     std::_Exit(1);
   });
   try {
-    InputState input(options.input);
-    Display display(options.png, options.window, banks.rasterLoaded, input);
-    Machine machine(vm, program.texts, folder, display, input, out);
-    Host host(machine);
-    Progress progress(err, options.frames, options.window);
-    bool running = input.BeginFrame(0);
-    while (running) {
-      int32_t budget = stack.Budget(vm, options.budget);
-      if (options.maxSteps > 0) budget = static_cast<int32_t>(std::min<int64_t>(budget, options.maxSteps - stats.counted));
-      from = offset;
+    p.input = std::make_unique<InputState>(options.input);
+    p.display = std::make_unique<Display>(options.png, options.window, p.banks.rasterLoaded, *p.input);
+    p.machine = std::make_unique<Machine>(vm_, program.texts, folder, *p.display, *p.input, out);
+    p.host = std::make_unique<Host>(*p.machine);
+    p.progress = std::make_unique<Progress>(err, options.frames, options.window);
+    running_ = p.input->BeginFrame(0);
+  } catch (const HostError& e) {
+    thrown_ = true;
+    error_ = e.message;
+  }
+}
+
+Session::~Session() {
+  if (status_ < 0) Finish();
+}
+
+void Session::Stop(std::string error) {
+  running_ = false;
+  error_ = std::move(error);
+}
+
+bool Session::Frame() {
+  if (!running_) return false;
+  Parts& p = *parts_;
+  try {
+    for (;;) {
+      int32_t budget = p.stack.Budget(vm_, options_.budget);
+      if (options_.maxSteps > 0)
+        budget = static_cast<int32_t>(std::min<int64_t>(budget, options_.maxSteps - stats_.counted));
+      from_ = offset_;
       // Two clock reads a call cost a few per cent of a game's frame: only on request.
-      const Clock::time_point executing = options.timeExecute ? Clock::now() : Clock::time_point();
-      watchdog.Entering();
-      const int64_t result = VM_Execute(vm, offset, budget);
-      watchdog.Left();
-      if (options.timeExecute) stats.executeSeconds += Since(executing);
-      offset = static_cast<int32_t>(static_cast<uint32_t>(result));
-      stats.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
-      if (watchdog.Expired()) {
-        error = "stopped at " + Mnemonic(vm, offset) + " " + TimedOut(options, stats);
-        break;
+      const Clock::time_point executing = options_.timeExecute ? Clock::now() : Clock::time_point();
+      p.watchdog->Entering();
+      const int64_t result = VM_Execute(vm_, offset_, budget);
+      p.watchdog->Left();
+      if (options_.timeExecute) stats_.executeSeconds += Since(executing);
+      offset_ = static_cast<int32_t>(static_cast<uint32_t>(result));
+      stats_.counted += static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32);
+      if (p.watchdog->Expired()) {
+        Stop("stopped at " + Mnemonic(vm_, offset_) + " " + TimedOut(options_, stats_));
+        return false;
       }
-      if (stack.Overflowed(vm)) {
-        offset = stack.Culprit(vm, from);
-        error = "value stack full (--stack " + std::to_string(options.stackCapacity) + ")";
-        break;
+      if (p.stack.Overflowed(vm_)) {
+        offset_ = p.stack.Culprit(vm_, from_);
+        Stop("value stack full (--stack " + std::to_string(options_.stackCapacity) + ")");
+        return false;
       }
-      if (VM_GetLastExecutionState(vm) == STATE_BUDGET_SPENT) {
-        if (options.maxSteps > 0 && stats.counted >= options.maxSteps) {
-          error = "stopped at " + Mnemonic(vm, offset) + " after " + std::to_string(stats.counted) +
-                  " counted opcodes (--max-steps)";
-          break;
+      if (VM_GetLastExecutionState(vm_) == STATE_BUDGET_SPENT) {
+        if (options_.maxSteps > 0 && stats_.counted >= options_.maxSteps) {
+          Stop("stopped at " + Mnemonic(vm_, offset_) + " after " + std::to_string(stats_.counted) +
+               " counted opcodes (--max-steps)");
+          return false;
         }
         continue;
       }
-      ++stats.handBacks;
+      ++stats_.handBacks;
       int32_t next = 0;
-      const Flow flow = host.Carry(offset, next);
-      if (memory.Exceeded()) {
-        error = "out of memory (--max-memory " + std::to_string(options.maxMemory) + ")";
-        break;
+      const Flow flow = p.host->Carry(offset_, next);
+      if (p.memory->Exceeded()) {
+        Stop("out of memory (--max-memory " + std::to_string(options_.maxMemory) + ")");
+        return false;
       }
-      if (flow == Flow::EndProgram) break;
-      offset = next;
+      if (flow == Flow::EndProgram) {
+        running_ = false;
+        return false;
+      }
+      offset_ = next;
       if (flow == Flow::EndFrame) {
-        machine.FrameEnded();
-        ++stats.frames;
-        progress.Frame(stats.frames);
-        running = display.EndFrame(stats.frames) && stats.frames != options.frames && input.BeginFrame(stats.frames);
+        p.machine->FrameEnded();
+        ++stats_.frames;
+        p.progress->Frame(stats_.frames);
+        running_ = p.display->EndFrame(stats_.frames) && stats_.frames != options_.frames &&
+                   p.input->BeginFrame(stats_.frames);
+        return running_;
       }
     }
-    // What the program wrote must reach its files before the run counts as clean.
-    if (error.empty()) machine.CloseChannels();
-    if (error.empty() && !options.png.empty() && !display.Screen())
-      throw HostError{"the program made no screen (SCREEN), so --png has no frame to write"};
-    display.Finish();
   } catch (const HostError& e) {
-    error = e.message;
+    thrown_ = true;
+    Stop(e.message);
+    return false;
   }
-  stats.seconds = Since(start);
-  VM_DeleteProgram(vm);
-  std::fflush(out);
-  if (error.empty()) return 0;
-  std::fprintf(err, "%s: %s\n", Where(program, name, offset).c_str(), error.c_str());
-  return 1;
+}
+
+int Session::Finish() {
+  if (status_ >= 0) return status_;
+  running_ = false;
+  Parts& p = *parts_;
+  try {
+    if (!thrown_) {
+      // What the program wrote must reach its files before the run counts as clean.
+      if (error_.empty()) p.machine->CloseChannels();
+      if (error_.empty() && !options_.png.empty() && !p.display->Screen())
+        throw HostError{"the program made no screen (SCREEN), so --png has no frame to write"};
+      p.display->Finish();
+    }
+  } catch (const HostError& e) {
+    error_ = e.message;
+  }
+  p.progress.reset();
+  p.host.reset();
+  p.machine.reset();
+  p.display.reset();
+  p.input.reset();
+  stats_.seconds = Since(start_);
+  VM_DeleteProgram(vm_);
+  std::fflush(out_);
+  if (error_.empty()) return status_ = 0;
+  std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
+  return status_ = 1;
+}
+
+int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
+        std::FILE* out, std::FILE* err, RunStats& stats) {
+  Session session(program, name, folder, options, out, err, stats);
+  while (session.Frame()) {
+  }
+  return session.Finish();
 }
 
 }  // namespace qz::qzrun

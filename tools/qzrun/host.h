@@ -5,9 +5,12 @@
 
 #include "tools/qzrun/assembler.h"
 #include "tools/qzrun/input_script.h"
+#include "qz_vm.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +37,48 @@ struct RunStats {
   double executeSeconds = 0; // of which inside VM_Execute
 };
 
-// Runs program until END, the last frame or the window's close request.
-// folder is where relative file names start. Output goes to out; a run-time
-// error is written to err as "name:line: message". Returns 0 after a clean
-// end, 1 after an error.
+// One run of a program, a frame at a time, for hosts whose frames are driven
+// from outside (a browser page's animation frames). folder is where relative
+// file names start. Output goes to out; a run-time error is written to err as
+// "name:line: message". program, options and stats must outlive the run.
+class Session {
+public:
+  Session(const Program& program, std::string name, const std::string& folder, const RunOptions& options,
+          std::FILE* out, std::FILE* err, RunStats& stats);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs the program to the end of its next frame; false once the run is over
+  // (END, the last frame, a close request or an error).
+  bool Frame();
+  // Ends the run: writes the last frame and the error, if any. Returns 0
+  // after a clean end, 1 after an error.
+  int Finish();
+
+private:
+  struct Parts;
+  void Stop(std::string error);
+
+  const Program& program_;
+  std::string name_;
+  const RunOptions& options_;
+  std::FILE* out_;
+  std::FILE* err_;
+  RunStats& stats_;
+  std::unique_ptr<Parts> parts_; // the banks, and what the program runs on while it runs
+  VmInstance* vm_ = nullptr;
+  bool running_ = false;
+  bool thrown_ = false; // a host error stopped the run
+  int32_t offset_ = 0;
+  int32_t from_ = 0; // where the last VM_Execute call started, for the watchdog's report
+  std::string error_;
+  int status_ = -1; // set by Finish
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Runs program until END, the last frame or the window's close request, as
+// Session does; returns what Finish returns.
 int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,
         std::FILE* out, std::FILE* err, RunStats& stats);
 

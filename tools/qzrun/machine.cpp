@@ -1,6 +1,8 @@
 // Operand access, string variables and random numbers of qzrun's host opcodes.
 #include "tools/qzrun/machine.h"
 
+#include "strings/float_chars.h"
+
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/instruction_set.h"
 
@@ -163,7 +165,7 @@ std::string Machine::Show(size_t k) const {
   char digits[32];
   std::to_chars_result r = o.tag == TAG_INT
                                ? std::to_chars(digits, digits + sizeof digits, VM_PeekIntVariable(vm_, o.index))
-                               : std::to_chars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, o.index));
+                               : strings::FloatToChars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, o.index));
   return std::string(digits, r.ptr);
 }
 

@@ -6,10 +6,10 @@
 #include "tools/qzrun/instruction_set.h"
 #include "tools/qzrun/opcode_reference.h"
 #include "tools/qzrun/options.h"
+#include "tools/qzrun/program_file.h"
 #include "tools/qzrun/quoted_text.h"
 #include "tools/qzrun/window.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,22 +39,6 @@ void PrintHelp() {
             "in the source tree, share/doc/QZ/qzrun.md where qzrun is installed.");
 }
 
-// The whole file; on failure the reason (a folder fails here too: reading
-// it gives EISDIR).
-bool ReadFile(const char* path, std::string& text, std::string& why) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    why = std::strerror(errno);
-    return false;
-  }
-  char buffer[1 << 16];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const int error = std::ferror(file) ? errno : 0;
-  std::fclose(file);
-  if (error) why = std::strerror(error);
-  return !error;
-}
 
 // Each instruction's words on one row: offset, words, source line.
 void Dump(const qz::qzrun::Program& program) {
@@ -109,7 +93,7 @@ int main(int argc, char** argv) {
   if (path) {
     name = path;
     source.clear();
-    if (!ReadFile(path, source, why)) {
+    if (!qz::qzrun::ReadFile(path, source, why)) {
       std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qz::qzrun::Quoted(path).c_str(), why.c_str());
       return 2;
     }
@@ -118,7 +102,7 @@ int main(int argc, char** argv) {
   if (inputPath) {
     std::string script;
     qz::qzrun::ScriptError scriptError;
-    if (!ReadFile(inputPath, script, why)) {
+    if (!qz::qzrun::ReadFile(inputPath, script, why)) {
       std::fprintf(stderr, "qzrun: cannot read %s: %s\n", qz::qzrun::Quoted(inputPath).c_str(), why.c_str());
       return 2;
     }
@@ -140,14 +124,7 @@ int main(int argc, char** argv) {
   }
 
   qz::qzrun::RunStats runStats;
-  // Relative file names of the program start at its folder, so that it finds
-  // its pictures wherever qzrun is started.
-  std::string folder;
-  if (path) {
-    const char* slash = std::strrchr(path, '/');
-    folder = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string(".");
-    if (folder.empty()) folder = "/";
-  }
+  const std::string folder = path ? qz::qzrun::FolderOf(path) : std::string();
   const int status = qz::qzrun::Run(program, name, folder, options, stdout, stderr, runStats);
   if (stats) {
     std::fprintf(stderr, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",

@@ -1,5 +1,5 @@
-// The heap in use, from the allocator that serves the library: glibc's, or
-// the address sanitizer's own in a sanitized build.
+// The heap in use, from the allocator that serves the library: glibc's, the
+// address sanitizer's own in a sanitized build, or WebAssembly's.
 #include "tools/qzrun/memory_cap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +24,9 @@ namespace {
 uint64_t HeapInUse() {
 #ifdef QZRUN_SANITIZER_HEAP
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+  const struct mallinfo info = mallinfo(); // WebAssembly's allocator has no mallinfo2
+  return static_cast<uint32_t>(info.uordblks) + static_cast<uint32_t>(info.hblkhd);
 #else
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd; // small blocks in use, and the ones mapped on their own

@@ -143,7 +143,12 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
-bool OptionalValue(const Option& option) { return option.value && option.value[0] == '['; }
+// The one word an option with an optional value takes (the "markdown" of
+// "[markdown]"), or empty for the other options.
+std::string_view OptionalWord(const Option& option) {
+  const std::string_view value = option.value ? option.value : "";
+  return value.size() > 2 && value.front() == '[' ? value.substr(1, value.size() - 2) : std::string_view();
+}
 
 }  // namespace
 
@@ -172,10 +177,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::FILE* err) 
       return false;
     }
     if (option->value && !value) {
-      // An optional value is only taken from the next argument when it is one.
-      const bool next = k + 1 < argc && (!OptionalValue(*option) || !std::strcmp(argv[k + 1], "markdown"));
-      if (next) value = argv[++k];
-      else if (!OptionalValue(*option)) {
+      // An optional value is only taken from the next argument when it is that word.
+      const std::string_view word = OptionalWord(*option);
+      if (k + 1 < argc && (word.empty() || argv[k + 1] == word)) value = argv[++k];
+      else if (word.empty()) {
         std::fprintf(err, "qzrun: %s: expected %s after it\n", option->name,
                      std::strcmp(option->value, "FILE") ? "a number" : "a file name");
         return false;

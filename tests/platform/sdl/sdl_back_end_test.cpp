@@ -105,6 +105,50 @@ TEST_F(SdlBackEnd, WindowsAreRealAndFollowTheWindowFunctions) {
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
+// The events a window's user makes, as SDL queues them for the window id.
+void PushMotion(uint32_t id, int32_t dx, int32_t dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  Push(e);
+}
+
+void PushWheel(uint32_t id, int32_t notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = id;
+  e.wheel.y = notches;
+  Push(e);
+}
+
+void PushButton(uint32_t id, uint8_t button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = id;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  Push(e);
+}
+
+void PushKey(uint32_t id, SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = id;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  Push(e);
+}
+
+void PushWindowEvent(uint32_t id, SDL_WindowEventID event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = id;
+  e.window.event = event;
+  Push(e);
+}
+
 TEST_F(SdlBackEnd, EventsReachTheMouseTheKeyTableAndTheCloseCount) {
   int32_t hwnd = MakeWindow(160, 120);
   const uint32_t id = SDL_GetWindowID(Native(hwnd));
@@ -122,39 +166,13 @@ TEST_F(SdlBackEnd, EventsReachTheMouseTheKeyTableAndTheCloseCount) {
   ASSERT_EQ(QZ_MouseAquire(mouse), 1);
   QZ_MouseUpdateInputState(mouse);  // drop anything real
 
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = id;
-  e.motion.xrel = 15;
-  e.motion.yrel = -4;
-  Push(e);
-  e.motion.xrel = 5;
-  e.motion.yrel = -1;
-  Push(e);
-  e = {};
-  e.type = SDL_MOUSEWHEEL;
-  e.wheel.windowID = id;
-  e.wheel.y = 2;
-  Push(e);
-  for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE}) {
-    e = {};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = id;
-    e.button.button = button;
-    e.button.state = SDL_PRESSED;
-    Push(e);
-  }
-  e = {};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = id;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = SDL_SCANCODE_F7;
-  Push(e);
-  e = {};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = id;
-  e.window.event = SDL_WINDOWEVENT_CLOSE;
-  Push(e);
+  PushMotion(id, 15, -4);
+  PushMotion(id, 5, -1);
+  PushWheel(id, 2);
+  PushButton(id, SDL_BUTTON_LEFT, true);
+  PushButton(id, SDL_BUTTON_MIDDLE, true);
+  PushKey(id, SDL_SCANCODE_F7, true);
+  PushWindowEvent(id, SDL_WINDOWEVENT_CLOSE);
 
   EXPECT_EQ(QzWin_PumpEvents(hwnd, &record()->closeRequests), 1);
   EXPECT_EQ(QZ_GetWindowClose(window), 1);
@@ -168,16 +186,8 @@ TEST_F(SdlBackEnd, EventsReachTheMouseTheKeyTableAndTheCloseCount) {
   EXPECT_EQ(QZ_MouseButton(mouse), 5) << "primary and middle";
   EXPECT_EQ(QZ_KeyStateFKEYS(), 7);
 
-  e = {};
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.windowID = id;
-  e.button.button = SDL_BUTTON_LEFT;
-  Push(e);
-  e = {};
-  e.type = SDL_KEYUP;
-  e.key.windowID = id;
-  e.key.keysym.scancode = SDL_SCANCODE_F7;
-  Push(e);
+  PushButton(id, SDL_BUTTON_LEFT, false);
+  PushKey(id, SDL_SCANCODE_F7, false);
   QzWin_PumpEvents(hwnd, &record()->closeRequests);
   ASSERT_EQ(QZ_MouseUpdateInputState(mouse), 1);
   EXPECT_EQ(QZ_MouseButton(mouse), 4);
@@ -186,11 +196,7 @@ TEST_F(SdlBackEnd, EventsReachTheMouseTheKeyTableAndTheCloseCount) {
 
   // Focus going elsewhere loses the mouse (one poll, acquired again) and lets go of every key.
   QzKeyboard_SetKey(keyboard, QZ_KEY_F2, 1);
-  e = {};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = id;
-  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  Push(e);
+  PushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST);
   QzWin_PumpEvents(hwnd, nullptr);
   const int32_t failures = QZ_WindowDebug(111);
   EXPECT_EQ(QZ_MouseUpdateInputState(mouse), 0);
@@ -229,20 +235,16 @@ TEST_F(SdlBackEnd, ScanCodesMapToTheKeyboardStatesCodes) {
     cases.push_back({SDL_Scancode(SDL_SCANCODE_A + (kRows[i] - 'a')), kCodes[i]});
   }
   for (int i = 0; i < 9; ++i) cases.push_back({SDL_Scancode(SDL_SCANCODE_1 + i), 0x02 + i});
+  const uint32_t id = SDL_GetWindowID(Native(hwnd));
   for (const Case& c : cases) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = SDL_GetWindowID(Native(hwnd));
-    e.key.keysym.scancode = c.sdl;
-    Push(e);
+    PushKey(id, c.sdl, true);
     QzWin_PumpEvents(hwnd, nullptr);
     uint8_t states[QZ_KEY_COUNT];
     ASSERT_EQ(keyboard->vtbl->GetDeviceState(keyboard, sizeof states, states), QZ_OK);
     for (int k = 0; k < QZ_KEY_COUNT; ++k) {
       ASSERT_EQ(states[k], k == c.code ? QZ_KEY_DOWN_BIT : 0) << SDL_GetScancodeName(c.sdl) << " at " << k;
     }
-    e.type = SDL_KEYUP;
-    Push(e);
+    PushKey(id, c.sdl, false);
     QzWin_PumpEvents(hwnd, nullptr);
   }
   keyboard->vtbl->Release(keyboard);
