@@ -95,18 +95,19 @@ class LockedPixels {
 // beyond a store.
 class ImageSource {
  public:
-  ImageSource(int32_t bank, const ImageRecord& image) {
+  // synced: Synced() of the call, as its target bracket asked it.
+  ImageSource(int32_t bank, const ImageRecord& image, bool synced) {
     if (FxBufferUsable(image)) {
       const FXImage& fx = image.fx;
       const int32_t w = image.size.width, h = image.size.height;
-      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h)) {
-        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h));
+      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
+        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
       }
       ready_ = true;
     } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
       if (locked_) {
-        HandSource(locked_.Buffer());
+        HandSource(locked_.Buffer(), synced);
         ready_ = true;
       }
     }
@@ -144,7 +145,7 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   if (s.Empty()) return 1;
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
-  ImageSource source(b.bank, *b.image);
+  ImageSource source(b.bank, *b.image, target.IsSynced());
   if (!source) return 1;
   const int32_t mask = b.image->maskColour;
   if (whole) {
