@@ -95,15 +95,19 @@ class LockedPixels {
 // beyond a store.
 class ImageSource {
  public:
-  ImageSource(int32_t bank, const ImageRecord& image) {
+  // synced: Synced() of the call, as its target bracket asked it.
+  ImageSource(int32_t bank, const ImageRecord& image, bool synced) {
     if (FxBufferUsable(image)) {
       const FXImage& fx = image.fx;
-      HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height));
+      const int32_t w = image.size.width, h = image.size.height;
+      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
+        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
+      }
       ready_ = true;
     } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
       if (locked_) {
-        HandSource(locked_.Buffer());
+        HandSource(locked_.Buffer(), synced);
         ready_ = true;
       }
     }
@@ -117,7 +121,7 @@ class ImageSource {
 
 int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
   if (s.Empty()) return 1;
-  QzSurface* target = GfxSurface(b.target->currentSurface);
+  QzSurface* target = GfxSurface(BlocksOf(*b.target));
   const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
   QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
   if (!target || !source) return 1;
@@ -141,7 +145,7 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   if (s.Empty()) return 1;
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
-  ImageSource source(b.bank, *b.image);
+  ImageSource source(b.bank, *b.image, target.IsSynced());
   if (!source) return 1;
   const int32_t mask = b.image->maskColour;
   if (whole) {
@@ -153,8 +157,10 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   return 1;
 }
 
-// S placed at (x, y), clipped, drawn by the path the pair of renderTo values names.
-int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
+// S placed at (x, y), clipped, drawn by the path the pair of renderTo values
+// names. Inlined into each blit, so that the rectangles stay in registers
+// instead of being stored whole and read back in halves.
+[[gnu::always_inline]] inline int32_t Draw(const BlitStart& b, Rect s, int64_t x, int64_t y, int32_t mode, bool whole) {
   Rect d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
@@ -269,10 +275,10 @@ QZ_API void QZ_ImageBltGrid(int32_t image, int32_t x, int32_t y, int32_t across,
   if (w < 1 || h < 1 || x >= v.right || y >= v.bottom || x + w * across <= v.left || y + h * down <= v.top) return;
   // Copies that would be rejected draw nothing, so only those that can reach
   // the viewport are tried: a huge grid costs no more than the visible part.
-  const int64_t firstColumn = std::max<int64_t>(0, (v.left - x) / w - 1);
-  const int64_t lastColumn = std::min<int64_t>(across - 1, (v.right - x) / w);
-  const int64_t firstRow = std::max<int64_t>(0, (v.top - y) / h - 1);
-  const int64_t lastRow = std::min<int64_t>(down - 1, (v.bottom - y) / h);
+  const int64_t firstColumn = std::max<int64_t>(0, (int64_t{v.left} - x) / w - 1);
+  const int64_t lastColumn = std::min<int64_t>(across - 1, (int64_t{v.right} - x) / w);
+  const int64_t firstRow = std::max<int64_t>(0, (int64_t{v.top} - y) / h - 1);
+  const int64_t lastRow = std::min<int64_t>(down - 1, (int64_t{v.bottom} - y) / h);
   for (int64_t i = firstRow; i <= lastRow; ++i) {
     for (int64_t j = firstColumn; j <= lastColumn; ++j) BlitWhole(image, x + j * w, y + i * h, mode);
   }

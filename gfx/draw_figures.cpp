@@ -19,13 +19,13 @@ constexpr uint32_t kFillFlags = QZ_BLT_COLORFILL | QZ_BLT_ASYNC | QZ_BLT_WAIT;
 int32_t PlatformFill(const CurrentSurfaceState& c, Viewport d, int32_t colour) {
   // A viewport the host wrote beyond the pixels is cut to them.
   d = CutToSize(d, *c.currentSize);
-  const int32_t surface = c.currentSurface;
-  const bool wasLocked = c.currentLock->locked == 1 && UnlockSurface(surface);
-  QzSurface* target = GfxSurface(surface);
+  const SurfaceBlocks blocks = BlocksOf(c);
+  const bool wasLocked = c.currentLock->locked == 1 && UnlockSurface(blocks);
+  QzSurface* target = GfxSurface(blocks);
   const QzRect rect{d.left, d.top, d.right, d.bottom};
   const bool filled = target && d.left < d.right && d.top < d.bottom &&
                       target->vtbl->Blt(target, &rect, nullptr, nullptr, kFillFlags, uint32_t(colour)) == QZ_OK;
-  if (wasLocked) LockSurface(surface);
+  if (wasLocked) LockSurface(blocks);
   return filled ? 1 : 0;
 }
 

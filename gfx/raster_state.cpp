@@ -9,9 +9,10 @@ HeldRaster Held{};
 namespace {
 
 template <class Setter>
-void Forget(RasterBuffer& held, Setter setter) {
+void Forget(RasterBuffer& held, bool& set, Setter setter) {
   held = {};
   RasterCall(setter, static_cast<void*>(nullptr), 0, 0);
+  set = true;
   ++Held.stamp;
 }
 
@@ -37,17 +38,21 @@ StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b) {
 
 void ForgetStore(const void* id) {
   if (!id) return;
-  if (Held.dst.store.id == id) Forget(Held.dst, Raster.SetBuffer);
-  if (Held.src.store.id == id) Forget(Held.src, Raster.SetSrcBuffer);
-  if (Held.blend.store.id == id) Forget(Held.blend, Raster.SetSrcBlendBuffer);
+  if (Held.dst.store.id == id) Forget(Held.dst, Held.dstSet, Raster.SetBuffer);
+  if (Held.src.store.id == id) Forget(Held.src, Held.srcSet, Raster.SetSrcBuffer);
+  if (Held.blend.store.id == id) Forget(Held.blend, Held.blendSet, Raster.SetSrcBlendBuffer);
 }
 
-void ForgetDestination() { Forget(Held.dst, Raster.SetBuffer); }
-void ForgetBlend() { Forget(Held.blend, Raster.SetSrcBlendBuffer); }
+void ForgetDestination() { Forget(Held.dst, Held.dstSet, Raster.SetBuffer); }
+void ForgetBlend() { Forget(Held.blend, Held.blendSet, Raster.SetSrcBlendBuffer); }
 
 void ForgetHeldRaster() {
   Held = {};
   Held.stamp = RasterCall(Raster.StateChanges);
+  // A raster library whose setters were never called holds no buffer and an
+  // empty clip, as the record now says.
+  const bool fresh = Raster.StateChanges && Held.stamp == 0;
+  Held.dstSet = Held.srcSet = Held.blendSet = Held.clipSet = fresh;
 }
 
 }  // namespace qz::gfx

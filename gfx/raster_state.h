@@ -77,64 +77,96 @@ struct HeldRaster {
   RasterBuffer dst, src, blend;
   Viewport wanted{};  // the clip last asked for, before it is cut to dst
   Viewport clip{};    // the clip handed over
-  bool clipHanded = false;
+  // Which of the four the raster library holds as handed over, as far as its
+  // count of state changes tells.
+  bool dstSet = false, srcSet = false, blendSet = false, clipSet = false;
   int32_t stamp = 0;  // the raster library's count of state changes after our last one
 };
 
 extern HeldRaster Held;
 
-// True when the raster library still holds what was last handed over: it
-// counts its state changes, and no one else made one since.
-inline bool InForce() { return Raster.StateChanges && Raster.StateChanges() == Held.stamp; }
+// True when the raster library counts its state changes. When someone else
+// made one since our last, nothing held counts as in force until it is
+// handed over again.
+inline bool Synced() {
+  if (!Raster.StateChanges) return false;
+  const int32_t now = Raster.StateChanges();
+  if (now != Held.stamp) {
+    Held.stamp = now;
+    Held.dstSet = Held.srcSet = Held.blendSet = Held.clipSet = false;
+  }
+  return true;
+}
 
 inline bool SameViewport(const Viewport& a, const Viewport& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Hands over the clip, cut to the destination held. inForce says whether the
-// held state could be trusted when the hand-over began.
-inline void HandClip(const Viewport& wanted, bool inForce) {
+// Hands over the clip, cut to the destination held; synced is Synced() of
+// this hand-over.
+inline void HandClip(const Viewport& wanted, bool synced) {
   Held.wanted = wanted;
   const RasterBuffer& d = Held.dst;
   const Viewport cut = d.pixels ? CutToSize(wanted, {d.width, d.height, 0}) : wanted;
-  if (inForce && Held.clipHanded && SameViewport(cut, Held.clip)) return;
+  if (synced && Held.clipSet && SameViewport(cut, Held.clip)) return;
   RasterCall(Raster.SetBufferViewPort, cut.left, cut.top, cut.right, cut.bottom);
   Held.clip = cut;
-  Held.clipHanded = true;
+  Held.clipSet = true;
   ++Held.stamp;
 }
-inline void HandClip(const Viewport& wanted) { HandClip(wanted, InForce()); }
+inline void HandClip(const Viewport& wanted) { HandClip(wanted, Synced()); }
 
 // Hands over one buffer unless the raster library holds it already.
 template <class Setter>
-void HandBuffer(RasterBuffer& held, const RasterBuffer& b, Setter setter, bool inForce) {
+void HandBuffer(RasterBuffer& held, bool& set, const RasterBuffer& b, Setter setter, bool synced) {
+  const bool inForce = synced && set;
   if (inForce && held.SameAll(b)) return;
   const bool same = inForce && held.SameAs(b);
   held = b;
   if (same) return;
   RasterCall(setter, b.pixels, b.pitch, b.format);
+  set = true;
   ++Held.stamp;
 }
 
 // The locked pixels of surface bank, of the size given, are the destination
 // in force with the clip asked for: the call per drawing operation, which
-// needs nothing handed over when it holds.
-inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip) {
+// needs nothing handed over when it holds. synced is Synced() of this call:
+// asked once, it holds for the whole call, as only this library sets the
+// raster library's state meanwhile and counts what it sets.
+inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip,
+                               bool synced) {
+  // Pitch and format apart: a lock made just now wrote them one by one, and
+  // a wide load of both would wait for those stores.
   const RasterBuffer& d = Held.dst;
-  return d.owner == bank && d.pixels == lock.pixels && d.pitch == lock.pitch && d.format == lock.format &&
-         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && InForce();
+  return d.owner == bank && d.pitch == lock.pitch && d.pixels == lock.pixels && d.format == lock.format &&
+         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && synced &&
+         Held.dstSet && Held.clipSet;
+}
+
+// The same for a source in a bank store (an FX buffer), per blit.
+inline bool SourceInForce(int32_t bank, const void* pixels, int32_t pitch, int32_t format, int32_t width,
+                          int32_t height, bool synced) {
+  const RasterBuffer& s = Held.src;
+  return s.pixels == pixels && s.store.bank == bank && !s.store.surfaceField && s.pitch == pitch &&
+         s.format == format && s.width == width && s.height == height && synced && Held.srcSet;
 }
 
 // The destination and the clip that goes with it.
-inline void HandDestination(const RasterBuffer& b, const Viewport& clip) {
-  const bool inForce = InForce();
-  HandBuffer(Held.dst, b, Raster.SetBuffer, inForce);
-  HandClip(clip, inForce);
+inline void HandDestination(const RasterBuffer& b, const Viewport& clip, bool synced) {
+  HandBuffer(Held.dst, Held.dstSet, b, Raster.SetBuffer, synced);
+  HandClip(clip, synced);
 }
+inline void HandDestination(const RasterBuffer& b, const Viewport& clip) { HandDestination(b, clip, Synced()); }
 // The destination with the clip last asked for, cut to it.
 inline void HandDestination(const RasterBuffer& b) { HandDestination(b, Held.wanted); }
-inline void HandSource(const RasterBuffer& b) { HandBuffer(Held.src, b, Raster.SetSrcBuffer, InForce()); }
-inline void HandBlend(const RasterBuffer& b) { HandBuffer(Held.blend, b, Raster.SetSrcBlendBuffer, InForce()); }
+inline void HandSource(const RasterBuffer& b, bool synced) {
+  HandBuffer(Held.src, Held.srcSet, b, Raster.SetSrcBuffer, synced);
+}
+inline void HandSource(const RasterBuffer& b) { HandSource(b, Synced()); }
+inline void HandBlend(const RasterBuffer& b) {
+  HandBuffer(Held.blend, Held.blendSet, b, Raster.SetSrcBlendBuffer, Synced());
+}
 
 // Forgets every held buffer whose store is id (a surface, or a bank's data)
 // before that store is released: the raster library is given no buffer there.
@@ -161,7 +193,7 @@ void ForgetHeldRaster();
 // keep working where they did. A state some other caller set is left alone.
 class SavedDestination {
  public:
-  SavedDestination() : dst_(Held.dst), wanted_(Held.wanted), ours_(!Raster.StateChanges || InForce()) {}
+  SavedDestination() : dst_(Held.dst), wanted_(Held.wanted), ours_(!Raster.StateChanges || (Synced() && Held.dstSet)) {}
   void Restore() const {
     if (ours_) HandDestination(dst_.store.Alive() ? dst_ : RasterBuffer{}, wanted_);
   }

@@ -166,8 +166,9 @@ QZ_API QzSurface* QZ_GetGfxSurface(int32_t surface);
 QZ_API int32_t QZ_SurfaceWidth(int32_t surface);
 QZ_API int32_t QZ_SurfaceHeight(int32_t surface);
 QZ_API int32_t QZ_SurfaceDepth(int32_t surface);
-/* Makes a surface current (drawing goes there, clipped to its viewport);
-   anything not valid leaves no current surface. Returns 0. */
+/* Makes a surface current (drawing goes there, clipped to its viewport; the
+   raster library's clip is set to it, cut to the buffer it holds); anything
+   not valid leaves no current surface. Returns 0. */
 QZ_API int32_t QZ_SetCurrentSurface(int32_t surface);
 /* The current surface; 0 for none. */
 QZ_API int32_t QZ_GetCurrentSurface(void);
@@ -242,7 +243,9 @@ QZ_API int32_t QZ_ImageBlt(int32_t image, int32_t x, int32_t y, int32_t mode);
    at (x, y). */
 QZ_API int32_t QZ_ImageBltRect(int32_t image, const int32_t* rect, int32_t x, int32_t y, int32_t mode);
 /* Draws an image through the raster library's effects (mode bits 4-15, p1 to
-   p4, see VGFX_BlitFX), with the blend surface when it covers the image. */
+   p4, see VGFX_BlitFX), with the blend surface when it covers the image;
+   without one the raster library keeps the blend buffer it had, unless that
+   buffer's store has been released since. */
 QZ_API int32_t QZ_ImageBltFX(int32_t image, int32_t x, int32_t y, int32_t mode, int32_t reserved,
                              int32_t p1, int32_t p2, int32_t p3, int32_t p4);
 /* Draws across x down copies side by side, row by row. */
@@ -268,7 +271,13 @@ QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, int32_t x2, 
    that was made, and 0 when nothing was handed on: no current surface, not
    drawable, wholly outside V, or the surface could not be locked. With no
    current surface every operation here does nothing and returns 0, except
-   the three fast calls, which work on the raster library's last buffer. */
+   the three fast calls, which work on the raster library's last buffer.
+
+   The raster library's last buffer is forgotten when its own store is
+   released, moved or resized (an image deleted or scaled, an FX bank freed
+   or resized, a screen released); the fast calls then draw nothing until a
+   buffer is handed over again. Effects and QZ_SurfaceCopyRect give it back
+   as it was before them. */
 
 /* Mode of a box that is filled (by the platform on a video surface or texture). */
 enum { QZ_BOX_FILLED = 2 };
@@ -278,12 +287,12 @@ QZ_API int32_t QZ_Cls(int32_t colour);
 /* One pixel inside V; only the ink bits 4-15 of mode are kept (none: a plain
    write). */
 QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode);
-/* As QZ_Dot on a current surface the host holds locked (after
-   QZ_LockSurface and QZ_FastDot_SetCurrentBuffer), taking no lock; nothing
-   on an unlocked one. */
+/* A pixel inside V, as QZ_Dot, drawn with neither lock nor buffer handed
+   over: into the raster library's last buffer (see QZ_FastDot_SetCurrentBuffer). */
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode);
-/* Hands a locked current surface's buffer and clip to the raster library for
-   the fast calls: QZ_LockSurface, this, any number of fast calls, QZ_UnLockSurface. */
+/* Hands a locked current surface's buffer to the raster library for the fast
+   calls, with the current viewport as its clip: QZ_LockSurface, this, any
+   number of fast calls, QZ_UnLockSurface. */
 QZ_API void QZ_FastDot_SetCurrentBuffer(void);
 /* One pixel into the raster library's last buffer, no test but its clip. */
 QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode);

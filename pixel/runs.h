@@ -310,40 +310,107 @@ template <class P, int W>
 }
 
 #if QZ_PIXEL_X86
-// Keyed rows with AVX-512's masked stores: the pixels not keyed are stored,
-// the others left alone, so the destination is never read (reading it costs
-// a cache miss per row of a sprite dropped anywhere on a frame). A row's
-// last pixels are loaded and stored under a mask too.
+// Up to 21 pixels of 3 bytes (the bytes of part) keyed with keys, the key's
+// bytes repeated: a pixel is keyed when its three bytes all equal the key's,
+// and its bytes are then left out of the masked store.
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedStep3(uint8_t* d,
+                                                                             const uint8_t* s,
+                                                                             __mmask64 part,
+                                                                             __m512i keys) {
+  constexpr uint64_t kFirstBytes = 0x1249249249249249;  // bit 3k: byte 0 of pixel k
+  const __m512i v = _mm512_maskz_loadu_epi8(part, s);
+  const uint64_t same = _mm512_cmpeq_epi8_mask(v, keys);
+  const uint64_t keyed = (same & same >> 1 & same >> 2 & kFirstBytes) * 7;
+  _mm512_mask_storeu_epi8(d, part & ~keyed, v);
+}
+
+// Keyed rows of 3-byte pixels, 21 (63 bytes) a step.
+[[gnu::target(QZ_PIXEL_AVX512)]] inline void KeyedRowsMasked3(uint8_t* d, int64_t dPitch,
+                                                              const uint8_t* s, int64_t sPitch,
+                                                              int64_t w, int64_t h, uint32_t key) {
+  constexpr int64_t kLanes = 21;
+  uint8_t keyBytes[64];
+  for (int i = 0; i < 64; ++i) keyBytes[i] = uint8_t(key >> (8 * (i % 3)));
+  const __m512i keys = _mm512_loadu_si512(keyBytes);
+  const int64_t whole = w / kLanes * 3 * kLanes, rest = 3 * (w % kLanes);
+  const __mmask64 full = (uint64_t(1) << (3 * kLanes)) - 1, last = (uint64_t(1) << rest) - 1;
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    for (int64_t i = 0; i < whole; i += 3 * kLanes) KeyedStep3(d + i, s + i, full, keys);
+    if (rest) KeyedStep3(d + whole, s + whole, last, keys);
+  }
+}
+
+// Up to Width bytes of pixels of a keyed row (n of them) with AVX-512's
+// masked stores: the pixels not keyed are stored, the others left alone, so
+// the destination is never read (reading it costs a cache miss per row of a
+// sprite dropped anywhere on a frame).
+template <class P, int Width>
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedMasked(uint8_t* d,
+                                                                              const uint8_t* s,
+                                                                              int64_t n,
+                                                                              uint32_t key) {
+  // A masked load costs more than a plain one: only the last pixels take it.
+  const bool whole = n >= Width / P::bytes;
+  const uint64_t part = whole ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  const int mask = int(P::keyMask), k = int(key);
+  if constexpr (P::bytes == 4 && Width == 64) {
+    const __m512i v = whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi32(__mmask16(part), s);
+    _mm512_mask_storeu_epi32(d, _mm512_mask_cmpneq_epi32_mask(__mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(mask)), _mm512_set1_epi32(k)), v);
+  } else if constexpr (P::bytes == 4 && Width == 32) {
+    const __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi32(__mmask8(part), s);
+    _mm256_mask_storeu_epi32(d, _mm256_mask_cmpneq_epi32_mask(__mmask8(part), _mm256_and_si256(v, _mm256_set1_epi32(mask)), _mm256_set1_epi32(k)), v);
+  } else if constexpr (P::bytes == 4) {
+    const __m128i v = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi32(__mmask8(part), s);
+    _mm_mask_storeu_epi32(d, _mm_mask_cmpneq_epi32_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi32(mask)), _mm_set1_epi32(k)), v);
+  } else if constexpr (Width == 64) {
+    const __m512i v = whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi16(__mmask32(part), s);
+    _mm512_mask_storeu_epi16(d, _mm512_mask_cmpneq_epi16_mask(__mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(mask))), _mm512_set1_epi16(short(k))), v);
+  } else if constexpr (Width == 32) {
+    const __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi16(__mmask16(part), s);
+    _mm256_mask_storeu_epi16(d, _mm256_mask_cmpneq_epi16_mask(__mmask16(part), _mm256_and_si256(v, _mm256_set1_epi16(short(mask))), _mm256_set1_epi16(short(k))), v);
+  } else {
+    const __m128i v = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi16(__mmask8(part), s);
+    _mm_mask_storeu_epi16(d, _mm_mask_cmpneq_epi16_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi16(short(mask))), _mm_set1_epi16(short(k))), v);
+  }
+}
+
+// Keyed rows of 16-bit and 32-bit pixels, 64 bytes a step, the last pixels
+// of a row in a vector of Width bytes (none when Width is 0).
+template <class P, int Width>
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedRowsMaskedTo(
+    uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t whole, int64_t rest,
+    int64_t h, uint32_t key) {
+  constexpr int64_t kLanes = 64 / P::bytes;
+  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
+    for (int64_t i = 0; i < whole; i += kLanes)
+      KeyedMasked<P, 64>(d + i * P::bytes, s + i * P::bytes, kLanes, key);
+    if constexpr (Width > 0) KeyedMasked<P, Width>(d + whole * P::bytes, s + whole * P::bytes, rest, key);
+  }
+}
+
+// Keyed rows with masked stores. The vector for the last pixels of the rows
+// is chosen once: the narrowest that holds them, as a wide masked store that
+// reaches into the next cache line costs as much as one that writes there.
 template <class P>
 [[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
                                                      int64_t sPitch, int64_t w, int64_t h,
                                                      uint32_t key) {
-  constexpr int64_t kLanes = 64 / P::bytes;
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    for (int64_t i = 0; i < w; i += kLanes) {
-      const uint64_t part = w - i >= kLanes ? ~uint64_t(0) : (uint64_t(1) << (w - i)) - 1;
-      uint8_t* dp = d + i * P::bytes;
-      const uint8_t* sp = s + i * P::bytes;
-      if constexpr (P::bytes == 4) {
-        const __m512i v = _mm512_maskz_loadu_epi32(__mmask16(part), sp);
-        const __mmask16 drawn = _mm512_mask_cmpneq_epi32_mask(
-            __mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(int(P::keyMask))),
-            _mm512_set1_epi32(int(key)));
-        _mm512_mask_storeu_epi32(dp, drawn, v);
-      } else {
-        const __m512i v = _mm512_maskz_loadu_epi16(__mmask32(part), sp);
-        const __mmask32 drawn = _mm512_mask_cmpneq_epi16_mask(
-            __mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(P::keyMask))),
-            _mm512_set1_epi16(short(key)));
-        _mm512_mask_storeu_epi16(dp, drawn, v);
-      }
-    }
+  if constexpr (P::bytes == 3) {
+    KeyedRowsMasked3(d, dPitch, s, sPitch, w, h, key);
+  } else {
+    constexpr int64_t kLanes = 64 / P::bytes;
+    const int64_t whole = w / kLanes * kLanes, rest = w - whole;
+    if (rest > kLanes / 2) KeyedRowsMaskedTo<P, 64>(d, dPitch, s, sPitch, whole, rest, h, key);
+    else if (rest > kLanes / 4) KeyedRowsMaskedTo<P, 32>(d, dPitch, s, sPitch, whole, rest, h, key);
+    else if (rest > 0) KeyedRowsMaskedTo<P, 16>(d, dPitch, s, sPitch, whole, rest, h, key);
+    else KeyedRowsMaskedTo<P, 0>(d, dPitch, s, sPitch, whole, rest, h, key);
   }
 }
 #endif
 
-// Keyed copies of 16-bit and 32-bit formats, two vectors of Bytes a step.
-// d and s must not overlap.
+// Keyed copies, two vectors of Bytes a step for 16-bit and 32-bit formats
+// (pixel by pixel for 24-bit ones but on the AVX-512 path). d and s must not
+// overlap.
 template <class P>
 struct KeyedRowsKernel {
   template <int Bytes>
@@ -355,6 +422,16 @@ struct KeyedRowsKernel {
       return;
     }
 #endif
+    if constexpr (P::bytes == 3) {
+      for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
+    } else {
+      Vectors<Bytes>(d, dPitch, s, sPitch, w, h, key);
+    }
+  }
+
+  template <int Bytes>
+  [[gnu::always_inline]] static void Vectors(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                             int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
     using V = typename KeyedVector<P, Bytes>::V;
     const KeyedVector<P, Bytes> pick(key);
     const size_t n = size_t(w) * P::bytes;
@@ -380,11 +457,7 @@ struct KeyedRowsKernel {
 template <class P>
 void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w, int64_t h,
                uint32_t key) {
-  if constexpr (P::bytes == 2 || P::bytes == 4) {
-    RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
-    return;
-  }
-  for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) KeyedTail<P>(d, s, w, key);
+  RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
 }
 
 }  // namespace qz::pixel

@@ -24,7 +24,7 @@ int32_t SurfaceLock(QzSurface* self, QzLockedRect* out, uint32_t /*flags*/) {
   s->locked = true;
   out->pixels = s->pixels;
   out->pitch = s->pitch;
-  out->format = PixelFormatOf(s->format);
+  out->format = s->pixelFormat;
   return QZ_OK;
 }
 
@@ -69,7 +69,7 @@ int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t w
   auto* pixels = new (std::nothrow) uint8_t[size_t(pitch * height)]();
   if (!pixels) return QZ_ERR_OUT_OF_MEMORY;
   auto* made = new (std::nothrow) SoftwareSurface{
-      {&kSurfaceVtbl}, 1, display, format, width, height, int32_t(pitch), pixels, false, false, 0};
+      {&kSurfaceVtbl}, 1, display, format, width, height, int32_t(pitch), pixels, false, false, 0, PixelFormatOf(format)};
   if (!made) {
     delete[] pixels;
     return QZ_ERR_OUT_OF_MEMORY;

@@ -19,6 +19,7 @@ struct SoftwareSurface {
   bool locked;
   bool hasKey;
   uint32_t key;  // source colour key, in the surface's format
+  QzPixelFormat pixelFormat;  // the format's record, made once for every lock
   ~SoftwareSurface();
 };
 

@@ -24,6 +24,10 @@ using Boxes = std::shared_ptr<const std::vector<Box>>;
 Side SdlFill(Frame dst, Boxes boxes, uint32_t colour);
 Side PixmanFill(Frame dst, Boxes boxes, uint32_t colour);  // 16-bit and 32-bit only
 
+// The platform library's colour fill of a whole w x h surface of format,
+// against memset of its bytes.
+Sides PlatformFillSides(int format, int w, int h);
+
 // Copies src whole to each box of dst (boxes the size of src), past the key when keyed.
 Side SdlBlit(Frame src, Frame dst, Boxes boxes, bool keyed);
 

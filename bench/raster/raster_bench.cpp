@@ -1,6 +1,7 @@
-// The raster library's fills, opaque and keyed blits side by side with their
-// peers in the same rounds (paired.h): memset and memcpy of the same bytes,
-// the string instructions, SDL2 and pixman. Names read what/format/size;
+// The raster library's fills, opaque and keyed blits (and the platform
+// library's colour fill) side by side with their peers in the same rounds
+// (paired.h): memset and memcpy of the same bytes, the string instructions,
+// SDL2 and pixman. Names read what/format/size;
 // ratios.py prints each case's ratios. Lines and circles run on their own.
 #include <benchmark/benchmark.h>
 
@@ -160,6 +161,12 @@ void RegisterCases() {
       RegisterPaired(Name("fill", format, Size(w, h)), bytes, true,
                      [=] { return FillSides(NewFrame(format, w, h), Whole(w, h)); });
     }
+    if (format != 3)
+      for (const auto& size : kSizes) {
+        const int w = size[0], h = size[1];
+        RegisterPaired(Name("fill-surface", format, Size(w, h)), int64_t(w) * h * BytesOf(format), true,
+                       [=] { return PlatformFillSides(format, w, h); });
+      }
     const Boxes boxes = SmallBoxes();
     RegisterPaired(Name("boxes", format, "avg32x24"), int64_t(boxes->size()), false,
                    [=] { return FillSides(NewFrame(format, 640, 480), boxes); });

@@ -40,7 +40,7 @@ def main():
     for case, rows in paired.items():
         t, vs = rows[-1]
         peers = "  ".join(f"{who} {r:5.2f}" for who, r in sorted(vs.items()))
-        print(f"{case:34s} vgfx {t:10.0f} ns  ours/peer: {peers}")
+        print(f"{case:34s} ours {t:10.0f} ns  ours/peer: {peers}")
     for case, by in times.items():
         me = next((who for who in ("vgfx", "qz") if who in by), None)
         if me is None:

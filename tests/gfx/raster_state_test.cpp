@@ -168,6 +168,8 @@ TEST_F(RasterState, StateInForceIsHandedOverOnlyWhenSomeoneChangedIt) {
     TakeRasterCalls();
     QZ_ImageBlt(image, 3, 4, 0);
     EXPECT_EQ(TakeRasterCalls().size(), 4u) << counts;
+    QZ_ImageBlt(image, 3, 4, 0);
+    EXPECT_EQ(TakeRasterCalls().size(), counts ? 1u : 4u) << "in force again once handed over, " << counts;
     QZ_ImageDelete(image);
   }
 }
