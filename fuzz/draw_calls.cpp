@@ -4,11 +4,12 @@
 // own (the sanitizers watch).
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "gfx/raster_loader.h"
+#include "fuzz/fresh_library.h"
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
@@ -66,6 +67,16 @@ int32_t RandomMesh(FuzzedDataProvider& in, std::vector<int32_t>& banks) {
   return mesh;
 }
 
+// A scale factor in 16ths, cut so that the side it gives stays within
+// kMaxScaledSide: scaling to the largest images the library makes costs a run
+// as much as thousands of others, and the cut keeps the small, fractional,
+// zero and negative factors that find faults.
+constexpr float kMaxScaledSide = 64;
+float ScaleFactor(int32_t sixteenths, int32_t side, bool absolute) {
+  const float limit = absolute ? kMaxScaledSide : kMaxScaledSide / float(std::max(side, 1));
+  return std::clamp(float(sixteenths) / 16, -limit, limit);
+}
+
 MeshCamera RandomCamera(FuzzedDataProvider& in) {
   MeshCamera c{};
   std::vector<uint8_t> bytes = in.ConsumeBytes<uint8_t>(sizeof c);
@@ -110,7 +121,12 @@ void Run(FuzzedDataProvider& in, int32_t screen) {
       case 15: QZ_ImageMirror(s, a, b); QZ_ImageRGBMask(s, colour, mode); break;
       case 16: QZ_ImagePhongMap(s, a, b, c, colour, d); QZ_ImageLight(s, a, b, c, d); break;
       case 17: QZ_ImageBlur(s, in.ConsumeFloatingPoint<float>()); break;
-      case 18: QZ_ImageScale(s, float(a) / 16, float(b) / 16, in.ConsumeBool()); break;
+      case 18: {
+        const bool absolute = in.ConsumeBool();
+        QZ_ImageScale(s, ScaleFactor(a, QZ_SurfaceWidth(s), absolute), ScaleFactor(b, QZ_SurfaceHeight(s), absolute),
+                      absolute);
+        break;
+      }
       case 19: QZ_ImageScroll(s, a, b, mode & 1); break;
       case 20: {
         const int32_t mesh = RandomMesh(in, banks);
@@ -138,8 +154,7 @@ void Run(FuzzedDataProvider& in, int32_t screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool opened = (VM_OpenMemoryManager(64), qz::gfx::RasterLoadFrom(QZ_FUZZ_VGFX_LIB) == 1);
-  if (!opened) return 0;
+  if (!qz::test::FreshLibrary(64, QZ_FUZZ_VGFX_LIB)) return 0;
   FuzzedDataProvider in(data, size);
   const int32_t screen = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);
   auto* record = static_cast<ScreenRecord*>(VM_BankPtr(screen));

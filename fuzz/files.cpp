@@ -14,6 +14,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
@@ -81,34 +82,44 @@ uint32_t FromLittle(const std::string& bytes) {
   return value;
 }
 
-std::string TempFile() {
-  static std::string path = [] {
+// The one file every input of the process works on, removed when the process ends.
+class TempFile {
+ public:
+  TempFile() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qz-fuzz-files-XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    path_ = std::string(base && *base ? base : "/tmp") + "/qz-fuzz-files-XXXXXX";
+    const int fd = mkstemp(path_.data());
     if (fd >= 0) close(fd);
-    return pattern;
-  }();
-  return path;
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { unlink(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A float comes back from a call through the x87 stack on i386, which quiets a
+// signalling NaN (0x7F800001 arrives as 0x7FC00001): the calling convention,
+// not the reader, so the quieted form of the bits on disk counts as theirs.
+bool SameFloatBits(uint32_t got, uint32_t onDisk) {
+#if defined(__i386__)
+  const bool signallingNaN = (onDisk & 0x7F800000u) == 0x7F800000u && (onDisk & 0x007FFFFFu) != 0 &&
+                             (onDisk & 0x00400000u) == 0;
+  if (signallingNaN && got == (onDisk | 0x00400000u)) return true;
+#endif
+  return got == onDisk;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The library starts once; the value readers' scratch string is made then,
-  // so that every run must end with the banks it started with.
-  static const int32_t banksAtRest = [] {
-    VM_OpenMemoryManager(64);
-    const int32_t name = VM_NewStrFromPtr(TempFile().c_str());
-    const int32_t channel = VM_FileWrite(name);
-    VM_FileReadValueL(channel, 0);
-    VM_FileClose(channel);
-    VM_Free(name);
-    return VM_UsedBankQuantity();
-  }();
+  qz::test::FreshLibrary(64);
+  static const TempFile file;
   FuzzedDataProvider in(data, size);
   Model model{in.ConsumeBytesAsString(in.ConsumeIntegral<uint16_t>())};
-  const std::string path = TempFile();
+  const std::string& path = file.Path();
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
     std::fwrite(model.bytes.data(), 1, model.bytes.size(), out);
     std::fclose(out);
@@ -120,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool readOnly = in.ConsumeBool();
   const int32_t channel = readOnly ? VM_FileRead(name) : VM_FileOpen(name);
   Check(channel != 0, "the file did not open");
+  // The value readers' scratch string is made first, so that the run must end
+  // with the banks it has now but its name.
+  VM_FileReadValueL(channel, 0);
+  const int32_t banksAtRest = VM_UsedBankQuantity() - 1;
   const int32_t text = VM_NewQZStr(in.ConsumeIntegralInRange<int32_t>(0, 63));
   const int32_t hostText = VM_TypedAlloc(in.ConsumeIntegralInRange<int32_t>(1, 16), BANK_STRING_NUL, 0);
   uint8_t memory[128] = {};
@@ -156,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float got = VM_FileReadF(channel, position);
         uint32_t bits;
         std::memcpy(&bits, &got, 4);
-        Check(bits == FromLittle(expected), "a float read differs");
+        Check(SameFloatBits(bits, FromLittle(expected)), "a float read differs");
         after = p + static_cast<int64_t>(expected.size());
         break;
       }

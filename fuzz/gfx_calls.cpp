@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "gfx/raster_loader.h"
+#include "fuzz/fresh_library.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 
@@ -116,19 +116,12 @@ int32_t Size(FuzzedDataProvider& in) {
   return pick < 240 ? pick % 14 : kExtremes[pick % 4];
 }
 
-// The library with our raster library, once for the whole run.
-bool Start() {
-  VM_OpenMemoryManager(kSlots);
-  return qz::gfx::RasterLoadFrom(QZ_FUZZ_VGFX_LIB) == 1;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Started here rather than in LLVMFuzzerInitialize, which a corpus replay
   // without libFuzzer does not call.
-  static const bool started = Start();
-  if (!started) std::abort();
+  if (!qz::test::FreshLibrary(kSlots, QZ_FUZZ_VGFX_LIB)) std::abort();
   FuzzedDataProvider in(data, size);
   const int32_t format = 1 + in.ConsumeIntegral<uint8_t>() % 4;
   const int32_t screen = VM_TypedAlloc(int32_t(sizeof(ScreenRecord)), QZ_BANK_SCREEN, 0);

@@ -11,6 +11,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_strings.h"
@@ -176,10 +177,7 @@ void Check(const Pool& pool) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script s{FuzzedDataProvider(data, size)};
   script = &s;
-  // The library starts once: closing it would unload the raster library, and
-  // with it coverage counters the fuzzer still clears.
-  static const bool started = VM_OpenMemoryManager(64) >= 0;
-  (void)started;
+  qz::test::FreshLibrary(64);
   Pool pool;
   pool.hwnds = {QzWin_Create("one", 5, 5, 301, 201), QzWin_Create("two", 0, 0, 0, 0), 0, -1};
   QzWin_Destroy(pool.hwnds[1]);  // a stale handle

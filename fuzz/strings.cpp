@@ -13,6 +13,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 
@@ -291,8 +292,7 @@ void Step(Script& s, Pool& pool, StringCacheEntry*& cache, int32_t& cacheCount) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = VM_OpenMemoryManager(64) >= 0;
-  (void)started;
+  qz::test::FreshLibrary(64);
   Script script{FuzzedDataProvider(data, size)};
   Pool pool;
   for (int32_t& bank : pool.banks) bank = MakeString(script);

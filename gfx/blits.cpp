@@ -95,18 +95,19 @@ class LockedPixels {
 // beyond a store.
 class ImageSource {
  public:
-  ImageSource(int32_t bank, const ImageRecord& image) {
+  // synced: Synced() of the call, as its target bracket asked it.
+  ImageSource(int32_t bank, const ImageRecord& image, bool synced) {
     if (FxBufferUsable(image)) {
       const FXImage& fx = image.fx;
       const int32_t w = image.size.width, h = image.size.height;
-      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h)) {
-        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h));
+      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
+        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
       }
       ready_ = true;
     } else if (OnPlatform(image.type.renderTo)) {
       locked_.Open(bank);
       if (locked_) {
-        HandSource(locked_.Buffer());
+        HandSource(locked_.Buffer(), synced);
         ready_ = true;
       }
     }
@@ -144,7 +145,7 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   if (s.Empty()) return 1;
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
-  ImageSource source(b.bank, *b.image);
+  ImageSource source(b.bank, *b.image, target.IsSynced());
   if (!source) return 1;
   const int32_t mask = b.image->maskColour;
   if (whole) {
@@ -274,10 +275,10 @@ QZ_API void QZ_ImageBltGrid(int32_t image, int32_t x, int32_t y, int32_t across,
   if (w < 1 || h < 1 || x >= v.right || y >= v.bottom || x + w * across <= v.left || y + h * down <= v.top) return;
   // Copies that would be rejected draw nothing, so only those that can reach
   // the viewport are tried: a huge grid costs no more than the visible part.
-  const int64_t firstColumn = std::max<int64_t>(0, (v.left - x) / w - 1);
-  const int64_t lastColumn = std::min<int64_t>(across - 1, (v.right - x) / w);
-  const int64_t firstRow = std::max<int64_t>(0, (v.top - y) / h - 1);
-  const int64_t lastRow = std::min<int64_t>(down - 1, (v.bottom - y) / h);
+  const int64_t firstColumn = std::max<int64_t>(0, (int64_t{v.left} - x) / w - 1);
+  const int64_t lastColumn = std::min<int64_t>(across - 1, (int64_t{v.right} - x) / w);
+  const int64_t firstRow = std::max<int64_t>(0, (int64_t{v.top} - y) / h - 1);
+  const int64_t lastRow = std::min<int64_t>(down - 1, (int64_t{v.bottom} - y) / h);
   for (int64_t i = firstRow; i <= lastRow; ++i) {
     for (int64_t j = firstColumn; j <= lastColumn; ++j) BlitWhole(image, x + j * w, y + i * h, mode);
   }

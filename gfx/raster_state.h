@@ -131,33 +131,39 @@ void HandBuffer(RasterBuffer& held, bool& set, const RasterBuffer& b, Setter set
 
 // The locked pixels of surface bank, of the size given, are the destination
 // in force with the clip asked for: the call per drawing operation, which
-// needs nothing handed over when it holds.
-inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip) {
+// needs nothing handed over when it holds. synced is Synced() of this call:
+// asked once, it holds for the whole call, as only this library sets the
+// raster library's state meanwhile and counts what it sets.
+inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const SurfaceSize& size, const Viewport& clip,
+                               bool synced) {
   // Pitch and format apart: a lock made just now wrote them one by one, and
   // a wide load of both would wait for those stores.
   const RasterBuffer& d = Held.dst;
   return d.owner == bank && d.pitch == lock.pitch && d.pixels == lock.pixels && d.format == lock.format &&
-         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && Synced() &&
+         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && synced &&
          Held.dstSet && Held.clipSet;
 }
 
 // The same for a source in a bank store (an FX buffer), per blit.
 inline bool SourceInForce(int32_t bank, const void* pixels, int32_t pitch, int32_t format, int32_t width,
-                          int32_t height) {
+                          int32_t height, bool synced) {
   const RasterBuffer& s = Held.src;
   return s.pixels == pixels && s.store.bank == bank && !s.store.surfaceField && s.pitch == pitch &&
-         s.format == format && s.width == width && s.height == height && Synced() && Held.srcSet;
+         s.format == format && s.width == width && s.height == height && synced && Held.srcSet;
 }
 
 // The destination and the clip that goes with it.
-inline void HandDestination(const RasterBuffer& b, const Viewport& clip) {
-  const bool synced = Synced();
+inline void HandDestination(const RasterBuffer& b, const Viewport& clip, bool synced) {
   HandBuffer(Held.dst, Held.dstSet, b, Raster.SetBuffer, synced);
   HandClip(clip, synced);
 }
+inline void HandDestination(const RasterBuffer& b, const Viewport& clip) { HandDestination(b, clip, Synced()); }
 // The destination with the clip last asked for, cut to it.
 inline void HandDestination(const RasterBuffer& b) { HandDestination(b, Held.wanted); }
-inline void HandSource(const RasterBuffer& b) { HandBuffer(Held.src, Held.srcSet, b, Raster.SetSrcBuffer, Synced()); }
+inline void HandSource(const RasterBuffer& b, bool synced) {
+  HandBuffer(Held.src, Held.srcSet, b, Raster.SetSrcBuffer, synced);
+}
+inline void HandSource(const RasterBuffer& b) { HandSource(b, Synced()); }
 inline void HandBlend(const RasterBuffer& b) {
   HandBuffer(Held.blend, Held.blendSet, b, Raster.SetSrcBlendBuffer, Synced());
 }

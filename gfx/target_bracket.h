@@ -43,6 +43,8 @@ class TargetBracket {
   const Viewport& Clip() const { return clip_; }
   // The surface drawn onto.
   int32_t Surface() const { return surface_; }
+  // Synced() as asked when the bracket was made, for the other hand-overs of the call.
+  bool IsSynced() const { return synced_; }
 
  private:
   // The blocks come from the current surface just found valid: nothing
@@ -57,12 +59,16 @@ class TargetBracket {
     if (lock.locked != 1) return;
     surface_ = c.currentSurface;
     clip_ = clip;
-    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_)) HandDestination(LockedBuffer(surface_, blocks_), clip_);
+    synced_ = Synced();
+    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_, synced_)) {
+      HandDestination(LockedBuffer(surface_, blocks_), clip_, synced_);
+    }
   }
 
   int32_t surface_ = 0;
   SurfaceBlocks blocks_{};
   bool lockedHere_ = false;
+  bool synced_ = false;
   Viewport clip_{};
 };
 

@@ -129,9 +129,12 @@ QZ_API int32_t VM_Alloc(int32_t size);
 /* Resizes a bank, keeping its leading bytes; new bytes are zero. A negative
    size, or storage that cannot be had, leaves the bank as it was. */
 QZ_API void VM_Resize(int32_t bank, int32_t newSize);
-/* Drops one reference; the bank is released when its count reaches 0 or less. */
+/* Drops one reference; the bank is released when its count reaches 0 or less.
+   A new bank's count is 0, so its first VM_Free releases it, as does the
+   first after one VM_IncBankRef. */
 QZ_API void VM_Free(int32_t bank);
-/* Adds one reference. */
+/* Adds one reference: a bank whose count was raised to n is released by its
+   n-th VM_Free (a new bank starts at 0). */
 QZ_API void VM_IncBankRef(int32_t bank);
 /* Subtracts one reference without ever releasing the bank. */
 QZ_API void VM_DecBankRef(int32_t bank);

@@ -120,7 +120,9 @@ QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int
 QZ_API int32_t VM_StrInstring(int32_t source, int32_t pattern, int32_t start, int32_t mode);
 /* VM_StrInstring with exact comparison; the fourth argument is ignored. */
 QZ_API int32_t VM_StrInstringOLD(int32_t source, int32_t pattern, int32_t start, int32_t ignored);
-/* The source with every (or, with firstOnly 1, the first) match from start replaced. */
+/* The source with its matches from start replaced: the first 65536 of them,
+   not overlapping (the rest of the source is copied as it is), or with
+   firstOnly 1 the first alone. */
 QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacement, int32_t start,
                              int32_t mode, int32_t firstOnly, int32_t destination);
 /* 0-based index of the first member of the set at or after start, or -1. */

@@ -14,7 +14,11 @@ QZ_BEGIN_DECLS
 /* Channels are handles from the library's channel table; 0 is no channel, and
    a number that names no open channel acts as 0. Every transfer takes a
    position: 0 or more transfers at that byte offset and leaves the channel
-   where it was; below 0 transfers at the channel's position and advances it. */
+   where it was; below 0 transfers at the channel's position and advances it.
+   A channel remembers a write that did not reach its file: that write, every
+   later one (which writes nothing) and the close report the failure. Opening
+   a FIFO waits for its other end, as the system's open does; a pipe or FIFO
+   has no positions, so only transfers below 0 move along it. */
 
 /* Opens an existing file to read and write; returns the channel or 0. */
 QZ_API int32_t VM_FileOpen(int32_t name);
@@ -22,17 +26,23 @@ QZ_API int32_t VM_FileOpen(int32_t name);
 QZ_API int32_t VM_FileRead(int32_t name);
 /* Creates or empties a file to write; returns the channel or 0. */
 QZ_API int32_t VM_FileWrite(int32_t name);
-/* Closes a channel; the close result (0 on success), 0 for no channel. */
+/* Closes a channel; 0 on success, -1 when the close or any write or flush on
+   the channel failed (bytes are missing from the file), 0 for no channel. */
 QZ_API int32_t VM_FileClose(int32_t channel);
-/* 1 when the channel stands at or past the end of its file, else 0. */
+/* 1 when the channel stands at or past the end of its file, else 0. On a pipe
+   or FIFO it looks at the next byte, waiting for the writer if need be. */
 QZ_API int32_t VM_FileEOF(int32_t channel);
-/* The channel's byte position (positions past 2147483647 read as 2147483647), or 0. */
+/* The channel's byte position (positions past 2147483647 read as 2147483647);
+   0 for no channel and for a pipe or FIFO. */
 QZ_API int32_t VM_FilePos(int32_t channel);
 /* Moves the channel to a byte position; returns 0. */
 QZ_API int32_t VM_FileSetPos(int32_t channel, int32_t position);
-/* The length in bytes of the named file (at most 2147483647), 0 when it cannot be opened. */
+/* The length in bytes of the named file (at most 2147483647), taken from the
+   file system without opening it; 0 when it cannot be read, is a folder, or is
+   not a plain file (a FIFO, a device). */
 QZ_API int32_t VM_FileSize(int32_t name);
-/* 1 when the named file can be opened for reading, else 0. */
+/* 1 when the named file may be opened for reading (not a folder), else 0;
+   found without opening it, so a FIFO with no writer answers at once. */
 QZ_API int32_t VM_FileExist(int32_t name);
 
 /* ---- File channels: numbers (little-endian) ---- */
@@ -45,25 +55,28 @@ QZ_API int32_t VM_FileReadW(int32_t channel, int32_t position);
 QZ_API int32_t VM_FileReadL(int32_t channel, int32_t position);
 /* Reads a 32-bit float. */
 QZ_API float VM_FileReadF(int32_t channel, int32_t position);
-/* Writes the low byte of value; returns 0. */
+/* Writes the low byte of value; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteB(int32_t channel, int32_t position, int32_t value);
-/* Writes the low 16 bits of value; returns 0. */
+/* Writes the low 16 bits of value; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteW(int32_t channel, int32_t position, int32_t value);
-/* Writes an int32; returns 0. */
+/* Writes an int32; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteL(int32_t channel, int32_t position, int32_t value);
-/* Writes a 32-bit float; returns 0. */
+/* Writes a 32-bit float; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteF(int32_t channel, int32_t position, float value);
 
 /* ---- File channels: raw memory ---- */
 
 /* Reads up to count bytes to destination; returns the number read. */
 QZ_API int32_t VM_FileReadMem(int32_t channel, int32_t position, void* destination, int32_t count);
-/* Writes the bytes from start up to end; returns 1, or 0 for no channel. */
+/* Writes the bytes from start up to end; returns 1, or 0 for no channel and
+   when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteMem(int32_t channel, int32_t position, const void* start, const void* end);
 
 /* ---- File channels: text ---- */
 
 /* Reads a line (up to the first CR, which with the byte after it is consumed) into a string; returns 0.
+   A line longer than the longest string (2147483583 characters), or than the
+   room that can be had, stops there and its rest is read by the next call.
    The string readers leave a destination that is not a string, and the channel, alone. */
 QZ_API int32_t VM_FileReadStr(int32_t channel, int32_t position, int32_t string);
 /* The earlier line reader, byte by byte; returns 0. */
@@ -74,9 +87,10 @@ QZ_API int32_t VM_FileReadCHR(int32_t channel, int32_t position, int32_t string,
 QZ_API int32_t VM_FileReadValueL(int32_t channel, int32_t position);
 /* Reads a line and returns its float value. */
 QZ_API float VM_FileReadValueF(int32_t channel, int32_t position);
-/* Writes a string's characters and CR LF; returns 0. */
+/* Writes a string's characters and CR LF; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteStr(int32_t channel, int32_t position, int32_t string);
-/* Writes the first count characters, or for count <= 0 all of them and a 0 byte; returns 0. */
+/* Writes the first count characters, or for count <= 0 all of them and a 0
+   byte; returns 0, or -1 when bytes did not reach the file. */
 QZ_API int32_t VM_FileWriteCHR(int32_t channel, int32_t position, int32_t string, int32_t count);
 
 /* ---- Folders, timer and system queries ---- */
@@ -98,8 +112,10 @@ QZ_API int32_t QZ_GetHinstance(int32_t hwnd);
 
 /* ---- Window: placement and title (system/) ---- */
 
-/* The record of the host's window, in a bank the host makes and fills (its
-   type is not examined). A bank shorter than the record counts as no window. */
+/* The record of the host's window, in a bank the host makes and fills (a
+   plain bank or one of the host's own types). A bank shorter than the record,
+   or one the library lays out itself (a string, screen, image, map or level),
+   counts as no window. */
 typedef struct WindowRecord {
   uint8_t host0[8];
   int32_t hwnd;                  /* the window's handle; set by the host */
@@ -157,8 +173,10 @@ QZ_API int32_t QZ_ShapeHWND(int32_t hwnd, int32_t x, int32_t y, int32_t width, i
 
 /* ---- Input: mouse and function keys (system/) ---- */
 
-/* The record of the host's mouse, in a bank the host makes and fills (its type
-   is not examined). A bank shorter than the record counts as no mouse. */
+/* The record of the host's mouse, in a bank the host makes and fills (a plain
+   bank or one of the host's own types). A bank shorter than the record, or one
+   the library lays out itself (a string, screen, image, map or level), counts
+   as no mouse. */
 typedef struct MouseRecord {
   uint8_t host0[4];
   int32_t width;                 /* x stays within 0 to width - 1; set by the host */

@@ -23,8 +23,15 @@ ChannelTable& Table() {
 
 }  // namespace
 
+void Channel::Flush() {
+  if (last_ == Direction::Writing && std::fflush(stream_) != 0) failed_ = true;
+}
+
 void Channel::Turn(Direction to) {
-  if (last_ != Direction::None && last_ != to) fseeko64(stream_, 0, SEEK_CUR);
+  if (last_ != Direction::None && last_ != to) {
+    Flush();
+    fseeko64(stream_, 0, SEEK_CUR);
+  }
   last_ = to;
 }
 
@@ -33,20 +40,32 @@ size_t Channel::Read(void* to, size_t count) {
   return std::fread(to, 1, count, stream_);
 }
 
-size_t Channel::Write(const void* from, size_t count) {
+int Channel::ReadByte() {
+  Turn(Direction::Reading);
+  return getc_unlocked(stream_);
+}
+
+bool Channel::Write(const void* from, size_t count) {
+  if (failed_) return false;
   Turn(Direction::Writing);
-  return std::fwrite(from, 1, count, stream_);
+  // The error indicator may stand from a read (one on a write-only stream);
+  // only this write's own failure counts.
+  std::clearerr(stream_);
+  if (std::fwrite(from, 1, count, stream_) < count || std::ferror(stream_)) failed_ = true;
+  return !failed_;
 }
 
 int64_t Channel::Tell() const { return ftello64(stream_); }
 
 void Channel::Seek(int64_t offset) {
+  Flush();
   if (fseeko64(stream_, offset, SEEK_SET) == 0) last_ = Direction::None;
 }
 
 int64_t Channel::Size() {
   const int64_t saved = Tell();
   int64_t size = 0;
+  Flush();
   if (fseeko64(stream_, 0, SEEK_END) == 0) {
     last_ = Direction::None;
     size = Tell();
@@ -87,10 +106,15 @@ Channel* FindChannel(int32_t handle) {
   return found == open.end() ? nullptr : &found->second;
 }
 
+int Channel::Close() {
+  const int closed = std::fclose(stream_);
+  return closed != 0 || failed_ ? EOF : 0;
+}
+
 int32_t CloseChannel(int32_t handle) {
   Channel* channel = FindChannel(handle);
   if (!channel) return 0;
-  const int32_t result = std::fclose(channel->Stream());
+  const int32_t result = channel->Close();
   Table().open.erase(handle);
   return result;
 }

@@ -1,5 +1,5 @@
 // The table of open file channels: int32 handles for the host, each naming a
-// stdio stream with 64-bit positions.
+// stdio stream with 64-bit positions, and whether a write on it has failed.
 #ifndef QZ_SYSTEM_CHANNEL_TABLE_H
 #define QZ_SYSTEM_CHANNEL_TABLE_H
 
@@ -16,8 +16,17 @@ class Channel {
   // Transfers at the current position. A change between reading and writing
   // goes through a seek first, as stdio requires of update streams.
   size_t Read(void* to, size_t count);
-  size_t Write(const void* from, size_t count);
+  // One byte, or EOF at the end or on an error.
+  int ReadByte();
+  // Gives back the byte ReadByte just delivered; stdio keeps it for the next read.
+  void Unread(int byte) { std::ungetc(byte, stream_); }
+  // Whether every byte went to the stream. Once a write or a flush has failed
+  // the channel writes nothing more: the file already lacks bytes, and later
+  // ones landing after the gap would make it look whole.
+  bool Write(const void* from, size_t count);
+  bool Failed() const { return failed_; }
 
+  // The position, or -1 for a stream that has none (a pipe, a FIFO).
   int64_t Tell() const;
   void Seek(int64_t offset);
   // The length of the file; the position is kept.
@@ -25,17 +34,26 @@ class Channel {
   // The stream's end-of-file indicator (set by a read that hit the end, cleared by a seek).
   bool EndIndicator() const { return std::feof(stream_) != 0; }
 
-  FILE* Stream() const { return stream_; }
+  // Closes the stream: 0, or EOF when it or any write or flush before it failed.
+  int Close();
 
  private:
   enum class Direction { None, Reading, Writing };
   void Turn(Direction to);
+  // Writes out what stdio holds before a seek would, so that a failure is seen.
+  void Flush();
 
   FILE* stream_;
   Direction last_ = Direction::None;
+  bool failed_ = false;
 };
 
-// Opens a file with a stdio mode; folders are refused. Null when it cannot be opened.
+// What the write calls that otherwise return 0 return once bytes did not reach
+// the stream: this call's, or an earlier one's on the same channel.
+constexpr int32_t kWriteFailed = -1;
+
+// Opens a file with a stdio mode; folders are refused. Null when it cannot be
+// opened. Opening a FIFO waits for its other end, as the system's open does.
 FILE* OpenStream(const char* path, const char* mode);
 
 // A new channel on an open stream; returns its handle, or 0 (the stream

@@ -38,8 +38,7 @@ int32_t WriteLittle(int32_t handle, int32_t position, uint32_t value) {
   if (!channel) return 0;
   uint8_t bytes[Size];
   for (int i = 0; i < Size; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-  AtPosition(*channel, position, [&] { return channel->Write(bytes, Size); });
-  return 0;
+  return AtPosition(*channel, position, [&] { return channel->Write(bytes, Size); }) ? 0 : kWriteFailed;
 }
 
 }  // namespace
@@ -94,12 +93,12 @@ QZ_API int32_t VM_FileReadMem(int32_t handle, int32_t position, void* destinatio
 QZ_API int32_t VM_FileWriteMem(int32_t handle, int32_t position, const void* start, const void* end) {
   Channel* channel = FindChannel(handle);
   if (!channel) return 0;
-  if (!start || !end) return 1;
+  if (!start || !end) return channel->Failed() ? 0 : 1;
   const auto from = reinterpret_cast<uintptr_t>(start), to = reinterpret_cast<uintptr_t>(end);
-  AtPosition(*channel, position, [&] {
-    return to > from ? channel->Write(start, to - from) : size_t{0};
+  const bool written = AtPosition(*channel, position, [&] {
+    return to > from ? channel->Write(start, to - from) : !channel->Failed();
   });
-  return 1;
+  return written ? 1 : 0;
 }
 
 }  // extern "C"

@@ -4,6 +4,10 @@
 #include "strings/string_bank.h"
 #include "system/channel_table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 using namespace qz::strings;
@@ -28,6 +32,12 @@ class FileName {
   FileName& operator=(const FileName&) = delete;
   ~FileName() { QZ_FreeMem(text_); }
   FILE* Open(const char* mode) const { return text_ ? OpenStream(text_, mode) : nullptr; }
+  // The file's status when it is one this process may open to read (not a
+  // folder), found without opening it: opening a FIFO would wait for a writer.
+  bool Readable(struct stat64& info) const {
+    return text_ && stat64(text_, &info) == 0 && !S_ISDIR(info.st_mode) &&
+           faccessat(AT_FDCWD, text_, R_OK, AT_EACCESS) == 0;
+  }
 
  private:
   char* text_ = nullptr;
@@ -62,12 +72,19 @@ QZ_API int32_t VM_FileEOF(int32_t handle) {
   Channel* channel = FindChannel(handle);
   if (!channel) return 0;
   const int64_t position = channel->Tell();
-  return position >= channel->Size() ? 1 : 0;
+  if (position >= 0) return position >= channel->Size() ? 1 : 0;
+  // A stream without positions is at its end when no byte is left to read;
+  // the byte looked at stays for the next read.
+  const int byte = channel->ReadByte();
+  if (byte == EOF) return 1;
+  channel->Unread(byte);
+  return 0;
 }
 
 QZ_API int32_t VM_FilePos(int32_t handle) {
   Channel* channel = FindChannel(handle);
-  return channel ? Saturated(channel->Tell()) : 0;
+  const int64_t position = channel ? channel->Tell() : 0;
+  return position > 0 ? Saturated(position) : 0;
 }
 
 QZ_API int32_t VM_FileSetPos(int32_t handle, int32_t position) {
@@ -77,20 +94,14 @@ QZ_API int32_t VM_FileSetPos(int32_t handle, int32_t position) {
 }
 
 QZ_API int32_t VM_FileSize(int32_t name) {
-  if (name == 0) return 0;
-  FILE* stream = FileName(name).Open("rb");
-  if (!stream) return 0;
-  const int64_t size = Channel(stream).Size();
-  std::fclose(stream);
-  return Saturated(size);
+  struct stat64 info;
+  if (name == 0 || !FileName(name).Readable(info)) return 0;
+  return S_ISREG(info.st_mode) ? Saturated(info.st_size) : 0;
 }
 
 QZ_API int32_t VM_FileExist(int32_t name) {
-  if (name == 0) return 0;
-  FILE* stream = FileName(name).Open("r");
-  if (!stream) return 0;
-  std::fclose(stream);
-  return 1;
+  struct stat64 info;
+  return name != 0 && FileName(name).Readable(info) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -9,12 +9,22 @@
 
 namespace qz::system {
 
-// The record in a bank, or null when the bank does not exist or is too short
-// to hold it: a short bank is never read or written past its end.
+// Whether a bank's type is one whose contents the library itself lays out
+// (a string, screen, image, map or level): such a bank holds no host record,
+// and reading one there would take its text or sizes for the record's pointers.
+inline bool LibraryOwnedType(int32_t type) {
+  return (type >= BANK_STRING && type <= BANK_STRING_NUL) || type == BANK_SCREEN || type == BANK_IMAGE ||
+         type == BANK_MAP || type == BANK_MAP_LEVEL;
+}
+
+// The record in a bank, or null when the bank does not exist, is too short to
+// hold it (a short bank is never read or written past its end) or is one of
+// the library's own types. Plain banks and the host's own types hold records.
 template <class Record>
 Record* HostRecord(int32_t bank) {
   void* data = VM_BankPtr(bank);
-  return data && VM_BankSize(bank) >= int32_t(sizeof(Record)) ? static_cast<Record*>(data) : nullptr;
+  if (!data || VM_BankSize(bank) < int32_t(sizeof(Record)) || LibraryOwnedType(VM_BankType(bank))) return nullptr;
+  return static_cast<Record*>(data);
 }
 
 // A value computed in 64 bits, saturated to int32, so host numbers near the

@@ -45,8 +45,6 @@ void FullScreen(WindowRecord& w) {
   PlaceNormal(w, 0, 0, cx, cy);
 }
 
-// The handle is read first: growing the string may move the record, when the
-// host made one bank both the window record and the title's string.
 void GetTitle(int32_t hwnd, int32_t string) {
   char* chars = StrEnsureCapacity(string, kTitleRoom);
   if (!chars) return;

@@ -19,7 +19,7 @@ web_set=(cmake make emscripten libstb-dev python3)
 test_set=("${window_set[@]}"
   g++-multilib clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
-  libpng-dev:i386 zlib1g-dev:i386
+  libpng-dev:i386 zlib1g-dev:i386 libbenchmark-dev:i386
   lua5.4 luajit
   pkg-config xvfb xauth doxygen
   "${web_set[@]}" chromium)

@@ -36,9 +36,12 @@ uint32_t ScaleChannels(uint32_t c, uint32_t level) {
 struct Falloff {
   int64_t cx, cy, r2;
   int64_t operator()(int64_t x, int64_t y) const {
-    const int64_t dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
-    if (r2 <= 0 || d2 >= r2) return 0;
-    return int64_t(double(r2 - d2) / double(r2) * 65536.0);
+    // For an int32 centre and a pixel of an image each square is below 2^63
+    // and their sum below 2^64.
+    const int64_t dx = x - cx, dy = y - cy;
+    const uint64_t d2 = uint64_t(dx * dx) + uint64_t(dy * dy);
+    if (r2 <= 0 || d2 >= uint64_t(r2)) return 0;
+    return int64_t(double(uint64_t(r2) - d2) / double(r2) * 65536.0);
   }
 };
 

@@ -115,6 +115,14 @@ Vertex TexturedVertex(const int32_t* xyuv) {
   return {double(xyuv[0]), double(xyuv[1]), {double(xyuv[2]), double(xyuv[3]), 0}};
 }
 
+// The texel coordinate at a, rounded to the nearest as Nearest does and kept
+// within lo..hi (whole numbers, lo 0 or more). Once the value is clamped,
+// truncation is the floor, so the step needs no 64-bit conversion or
+// comparison: on an ILP32 build those cost many times the fill.
+inline int32_t TexelAt(double a, double lo, double hi) {
+  return int32_t(std::min(std::max(a + 0.5 + 1e-7, lo), hi));
+}
+
 // Texels are rounded to the nearest and kept inside the range the vertices
 // span (and inside the source rows), so no read goes beyond what they name.
 // mode bit 0 skips texels equal to mask; combine is that of combine.h.
@@ -123,24 +131,31 @@ bool DrawTextured(const Triangle& t, bool keyed, uint32_t mask, Combine&& combin
   const Buffer& dst = g_raster.dst;
   const Buffer& src = g_raster.src;
   if (!dst.Usable() || !src.Usable()) return false;
-  int64_t lo[2], hi[2];
+  // The attributes are int32 texel coordinates, so both bounds fit in 32 bits.
+  int32_t lo[2], hi[2];
   for (int k = 0; k < 2; ++k) {
-    lo[k] = std::max<int64_t>(0, int64_t(std::min({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]})));
-    hi[k] = int64_t(std::max({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]}));
+    lo[k] = std::max(0, int32_t(std::min({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]})));
+    hi[k] = int32_t(std::max({t.v[0].a[k], t.v[1].a[k], t.v[2].a[k]}));
   }
-  if (src.pitch > 0) hi[0] = std::min<int64_t>(hi[0], src.pitch / BytesPerPixel(src.format) - 1);
+  if (src.pitch > 0) hi[0] = std::min(hi[0], src.pitch / BytesPerPixel(src.format) - 1);
   if (hi[0] < lo[0] || hi[1] < lo[1]) return false;
   bool drawn = false;
   WithFormats(src.format, dst.format, [&](auto ps, auto pd) {
     using PS = decltype(ps);
     using PD = decltype(pd);
     const uint32_t key = PS::Pack(mask) & PS::keyMask;
+    // Held here, the source stays in registers: stores through p could
+    // otherwise be the raster state's own bytes, to be read again per pixel.
+    const uint8_t* const texels = src.pixels;
+    const ptrdiff_t pitch = src.pitch;
+    const double uLo = lo[0], uHi = hi[0], vLo = lo[1], vHi = hi[1];
     drawn = Rasterise<2>(t, [&](int64_t y, int64_t x0, int64_t x1, const double* at, const double* step) {
       uint8_t* p = dst.At(x0, y);
-      for (int64_t i = 0; i < x1 - x0; ++i, p += PD::bytes) {
-        const int64_t u = ClampInt(Nearest(at[0] + step[0] * double(i)), lo[0], hi[0]);
-        const int64_t v = ClampInt(Nearest(at[1] + step[1] * double(i)), lo[1], hi[1]);
-        const uint32_t texel = PS::Load(src.At(u, v));
+      const int32_t count = int32_t(x1 - x0);  // within the viewport, as wide as a buffer at most
+      for (int32_t i = 0; i < count; ++i, p += PD::bytes) {
+        const int32_t u = TexelAt(at[0] + step[0] * double(i), uLo, uHi);
+        const int32_t v = TexelAt(at[1] + step[1] * double(i), vLo, vHi);
+        const uint32_t texel = PS::Load(texels + v * pitch + ptrdiff_t(u) * PS::bytes);
         if (keyed && (texel & PS::keyMask) == key) continue;
         PD::Store(p, combine(pd, PD::Load(p), PS::Unpack(texel), u, v));
       }

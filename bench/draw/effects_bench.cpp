@@ -1,6 +1,8 @@
 // Blur, fade and grey scale of a 640 x 480 image and scale of a 320 x 240
 // image to 640 x 480 through the exported functions ("qz"), and the blur's
-// peer: a plain separable 3 x 3 box filter over the same 32-bit pixels ("plain").
+// peer: a plain separable 3 x 3 box filter over the same 32-bit pixels
+// ("plain"). The scale of an FX image, which the textured triangle fill
+// draws, is the case bench/draw/abi_ratio.sh compares between ILP32 and LP64.
 #include <cstring>
 #include <vector>
 
@@ -15,8 +17,8 @@ namespace {
 // A 32-bit image of w x h with a busy picture, on a screen of its format.
 struct ImageScene {
   int32_t screen, image;
-  ImageScene(int32_t w, int32_t h) : screen(OpenScreen(4)) {
-    image = QZ_ImageCreate(screen, w, h, 32, QZ_IMAGE_VIDEO);
+  ImageScene(int32_t w, int32_t h, int32_t flags = QZ_IMAGE_VIDEO) : screen(OpenScreen(4)) {
+    image = QZ_ImageCreate(screen, w, h, 32, flags);
     QZ_SetCurrentSurface(image);
     for (int32_t y = 0; y < h; ++y) QZ_Line(0.0f, float(y), float(w), float(y), int32_t(y * 0x010305), 0);
     QZ_SetCurrentSurface(screen);
@@ -92,6 +94,16 @@ void Register() {
       s.ResumeTiming();
     }
     s.SetItemsProcessed(s.iterations() * kWidth * kHeight);
+  });
+  benchmark::RegisterBenchmark(Name("scale-fx-320x240-to-960x720", 4, "qz").c_str(), [](benchmark::State& s) {
+    ImageScene scene(320, 240, QZ_IMAGE_FX);
+    for (auto _ : s) {
+      QZ_ImageScale(scene.image, 3.0f, 3.0f, 0);
+      s.PauseTiming();
+      QZ_ImageScale(scene.image, 320.0f, 240.0f, 1);
+      s.ResumeTiming();
+    }
+    s.SetItemsProcessed(s.iterations() * 960 * 720);
   });
 }
 

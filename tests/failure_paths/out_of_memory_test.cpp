@@ -373,9 +373,10 @@ const Case kCases[] = {
        const int32_t channel = VM_FileRead(name), line = VM_NewQZStr(4);
        a.Call([&] { VM_FileReadStr(channel, -1, line); });
        EXPECT_LE(VM_StrLen(line), VM_StrBufferSize(line));
-       if (!a.Failed()) {
-         EXPECT_EQ(Text(line), std::string(300, 'x'));
-       }
+       // A line cut short for want of room leaves its rest for the next read.
+       const std::string first = Text(line);
+       if (a.Failed()) VM_FileReadStr(channel, -1, line);
+       EXPECT_EQ(a.Failed() ? first + Text(line) : first, std::string(300, 'x'));
        VM_FileClose(channel);
        std::remove(path.c_str());
        VM_Free(line);

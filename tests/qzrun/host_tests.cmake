@@ -80,6 +80,11 @@ qzrun_bad(screen_size "a screen of 0 x 8 pixels cannot be made" "SCREEN i0 0 8 4
 qzrun_bad(missing_png "cannot open '[^']*no_such.png' to read" "SCREEN i0 8 8 4\nIMAGE_LOAD i1 \"no_such.png\" 0")
 qzrun_bad(not_a_png "'[^']*not_a_png.png' is not a PNG file"
           "SCREEN i0 8 8 4\nIMAGE_LOAD i1 \"${programs}/not_a_png.png\" 0")
+# libpng's limits refuse these before it allocates or decodes anything.
+qzrun_bad(png_oversized_chunk "'[^']*oversized_chunk.png' is refused \\(a chunk is larger than 8000000 bytes\\)"
+          "SCREEN i0 8 8 4\nIMAGE_LOAD i1 \"${programs}/oversized_chunk.png\" 0")
+qzrun_bad(png_too_wide "'[^']*too_wide.png' is refused \\(Image width exceeds user limit"
+          "SCREEN i0 8 8 4\nIMAGE_LOAD i1 \"${programs}/too_wide.png\" 0")
 qzrun_bad(deleted_image "image [0-9]+ names no image" "SCREEN i0 8 8 4\nIMAGE_NEW i1 4 4\nIMAGE_DELETE i1\nBLIT i1 0 0 1")
 qzrun_bad(rect_outside "the rectangle \\(0, 0\\) - \\(5, 4\\) is not inside image"
           "SCREEN i0 8 8 4\nIMAGE_NEW i1 4 4\nBLIT_RECT i1 0 0 5 4 0 0 0")

@@ -1,5 +1,6 @@
 // Opening, queries, positions and the binary transfers of file channels.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -170,6 +171,74 @@ TEST_F(FileTest, PositionsBeyondTwoGibibytes) {
   EXPECT_EQ(VM_FileReadB(ch, -1), 'M');
   EXPECT_EQ(VM_FileEOF(ch), 1);
   VM_FileClose(ch);
+}
+
+
+// Writes that cannot reach the file are reported by the write itself or by
+// the close, and once one has failed every later write on the channel fails
+// too, without writing anything.
+TEST_F(FileTest, WritesToAFullDeviceReportFailure) {
+  const int32_t name = Str("/dev/full");
+  const std::string big(64 * 1024, 'b');
+  struct Case {
+    const char* what;
+    void (*write)(int32_t channel, const std::string& big);
+  };
+  const Case cases[] = {
+      // Small enough to wait in stdio's buffer: the close finds the loss.
+      {"a few bytes", [](int32_t ch, const std::string&) { EXPECT_EQ(VM_FileWriteL(ch, -1, 7), 0); }},
+      {"a line", [](int32_t ch, const std::string&) { EXPECT_EQ(VM_FileWriteStr(ch, -1, Str("save")), 0); }},
+      // Too large to wait: the write itself reports it, and every one after it.
+      {"a large block", [](int32_t ch, const std::string& b) {
+         EXPECT_EQ(VM_FileWriteMem(ch, -1, b.data(), b.data() + b.size()), 0);
+         EXPECT_EQ(VM_FileWriteB(ch, -1, 1), -1);
+         EXPECT_EQ(VM_FileWriteStr(ch, -1, Str("x")), -1);
+         EXPECT_EQ(VM_FileWriteCHR(ch, -1, Str("x"), 0), -1);
+         EXPECT_EQ(VM_FileWriteCHR(ch, -1, Str("x"), 1), -1);
+         EXPECT_EQ(VM_FileWriteF(ch, 0, 1.0f), -1);
+         EXPECT_EQ(VM_FileWriteMem(ch, -1, b.data(), b.data()), 0);
+       }},
+      // A seek (the position rule's) writes out what was waiting, and fails.
+      {"a write, then one at a position", [](int32_t ch, const std::string&) {
+         EXPECT_EQ(VM_FileWriteW(ch, -1, 7), 0);
+         VM_FileWriteW(ch, 0, 7);
+         EXPECT_EQ(VM_FileWriteW(ch, -1, 7), -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t ch = VM_FileWrite(name);
+    ASSERT_NE(ch, 0);
+    c.write(ch, big);
+    EXPECT_EQ(VM_FileClose(ch), -1);
+  }
+}
+
+TEST_F(FileTest, WritingToAFullFileSystemLosesNothingSilently) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string disk = Path("disk");
+  std::filesystem::create_directory(disk);
+  if (mount("qz-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string chunk(64 * 1024, 'c');
+  for (const int chunks : {16, 3}) {  // 1 MiB and 192 KiB on a 64 KiB disk
+    SCOPED_TRACE(chunks);
+    const int32_t ch = VM_FileWrite(Name("disk/save.bin"));
+    ASSERT_NE(ch, 0);
+    int64_t reported = 0;
+    for (int k = 0; k < chunks; ++k) {
+      if (VM_FileWriteMem(ch, -1, chunk.data(), chunk.data() + chunk.size()) == 1) reported += chunk.size();
+    }
+    EXPECT_EQ(VM_FileClose(ch), -1);
+    EXPECT_LE(reported, static_cast<int64_t>(std::filesystem::file_size(disk + "/save.bin")));
+    EXPECT_LT(reported, int64_t{chunks} * 64 * 1024);
+  }
+  // A save that fits is written whole and reported so.
+  std::filesystem::remove(disk + "/save.bin");
+  const int32_t ch = VM_FileWrite(Name("disk/save.bin"));
+  EXPECT_EQ(VM_FileWriteMem(ch, -1, chunk.data(), chunk.data() + 1000), 1);
+  EXPECT_EQ(VM_FileClose(ch), 0);
+  EXPECT_EQ(std::filesystem::file_size(disk + "/save.bin"), 1000u);
+  umount(disk.c_str());
 }
 
 }  // namespace

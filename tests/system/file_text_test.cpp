@@ -1,4 +1,11 @@
 // Lines, NUL-terminated and fixed-length text, and values read from lines.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "tests/system/file_fixture.h"
 
 using namespace qz::test;
@@ -34,7 +41,7 @@ TEST_F(FileTest, LinesReadSequentially) {
   EXPECT_EQ(VM_FilePos(ch), 7);
   VM_FileReadStr(ch, -1, s);
   EXPECT_EQ(Text(s), longLine);
-  EXPECT_EQ(VM_StrBufferSize(s), 196);  // 4, then 96 more whenever a 48-byte chunk might not fit
+  EXPECT_EQ(VM_StrBufferSize(s), 128);  // 4, doubled as it filled
   EXPECT_EQ(VM_FilePos(ch), 109);
   EXPECT_EQ(VM_FileEOF(ch), 0);
   // A last line without a line end: the channel goes two bytes past the end.
@@ -146,6 +153,51 @@ TEST_F(FileTest, ValuesFromLines) {
   EXPECT_EQ(VM_FileReadValueL(0, -1), 0);
   EXPECT_EQ(VM_FileReadValueF(0, -1), 0.0f);
   VM_FileClose(ch);
+}
+
+TEST_F(FileTest, LongLineIsReadWhole) {
+  const std::string longLine(1 << 20, 'y');
+  const int32_t ch = OpenWith(longLine + "\r\nz\r\n");
+  const int32_t s = Str("");
+  VM_FileReadStr(ch, -1, s);
+  EXPECT_EQ(Text(s), longLine);
+  VM_FileReadStr(ch, -1, s);
+  EXPECT_EQ(Text(s), "z");
+  VM_FileClose(ch);
+}
+
+// A FIFO another program writes: lines come through in order with nothing
+// lost, the position reads 0, and the end is seen once the writer is done.
+TEST_F(FileTest, LinesFromAStreamThatCannotSeek) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  std::thread writer([path = Path("pipe")] {
+    std::ofstream(path, std::ios::binary) << "one\r\n\r\n" << std::string(100, 'x') << "\r\nlast";
+  });
+  const int32_t ch = VM_FileRead(Name("pipe"));  // waits for the writer
+  ASSERT_NE(ch, 0);
+  const int32_t s = Str("", 4);
+  std::vector<std::string> lines;
+  for (int k = 0; k < 8 && VM_FileEOF(ch) == 0; ++k) {
+    VM_FileReadStr(ch, -1, s);
+    lines.push_back(Text(s));
+    EXPECT_EQ(VM_FilePos(ch), 0);
+  }
+  writer.join();
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "", std::string(100, 'x'), "last"}));
+  VM_FileClose(ch);
+}
+
+TEST_F(FileTest, QueriesOnAFifoWithNoWriterAnswerAtOnce) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  const int32_t name = Name("pipe");
+  auto answers = std::async(std::launch::async, [name] { return std::pair(VM_FileExist(name), VM_FileSize(name)); });
+  const bool prompt = answers.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  // A query that opened the FIFO waits for a writer: be one, as often as it
+  // takes, so that the test ends.
+  while (answers.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+    close(open(Path("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+  EXPECT_TRUE(prompt) << "a query waited for the FIFO's other end";
+  EXPECT_EQ(answers.get(), std::pair(1, 0));
 }
 
 }  // namespace

@@ -214,6 +214,24 @@ TEST_F(Mouse, NoRecordMeansNothingIsDone) {
   EXPECT_EQ(device.reads + device.acquires, 0);
 }
 
+TEST_F(Mouse, BanksOfTheLibrarysOwnTypesAreNoRecords) {
+  // Each holds a copy of a ready record: a string's text, a map's cells would
+  // otherwise be taken for the device pointer.
+  for (int32_t type : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP,
+                       BANK_MAP_LEVEL}) {
+    SCOPED_TRACE(type);
+    const int32_t m = VM_TypedAlloc(200, type, 0);
+    std::memcpy(VM_BankPtr(m), record(), sizeof(MouseRecord));
+    for (auto call : {QZ_MouseAquire, QZ_MouseUpdateInputState, QZ_MouseX, QZ_MouseButton}) EXPECT_EQ(call(m), 0);
+    VM_Free(m);
+  }
+  EXPECT_EQ(device.reads + device.acquires, 0);
+  // The host's own types hold records.
+  const int32_t own = VM_TypedAlloc(sizeof(MouseRecord), 77, 0);
+  std::memcpy(VM_BankPtr(own), record(), sizeof(MouseRecord));
+  EXPECT_EQ(QZ_MouseAquire(own), 1);
+}
+
 TEST(DebugCounters, SlotsOutsideTheTableReadZero) {
   for (int32_t slot : {-1, 256, INT32_MIN, INT32_MAX}) {
     EXPECT_EQ(QZ_WindowDebug(slot), 0);

@@ -134,12 +134,22 @@ TEST_F(Window, TitlesGoThroughStrings) {
   EXPECT_EQ(Text(s), "");
 }
 
-TEST_F(Window, OneBankCanBeTheRecordAndTheTitlesString) {
-  const int32_t both = VM_NewQZStr(200);  // big enough to hold a record, and growing moves it
-  static_cast<WindowRecord*>(VM_BankPtr(both))->hwnd = hwnd;
-  QZ_GetWindowTitle(both, both);
-  EXPECT_EQ(VM_StrBufferSize(both), 1024);
-  EXPECT_EQ(Text(both), "Game");
+TEST_F(Window, BanksOfTheLibrarysOwnTypesAreNoRecords) {
+  // Each holds a record's worth of bytes whose handle names the live window.
+  for (int32_t type : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP,
+                       BANK_MAP_LEVEL}) {
+    SCOPED_TRACE(type);
+    const int32_t bank = VM_TypedAlloc(200, type, 0);
+    static_cast<WindowRecord*>(VM_BankPtr(bank))->hwnd = hwnd;
+    EXPECT_EQ(QZ_GetWindowHandle(bank), 0);
+    QZ_PositionWindow(bank, 40, 40);
+    VM_Free(bank);
+  }
+  EXPECT_THAT(Normal(), IsRect(5, 5, 306, 206));
+  // The host's own types hold records.
+  const int32_t own = VM_TypedAlloc(sizeof(WindowRecord), 100, 0);
+  static_cast<WindowRecord*>(VM_BankPtr(own))->hwnd = hwnd;
+  EXPECT_EQ(QZ_GetWindowHandle(own), hwnd);
 }
 
 TEST_F(Window, NoRecordMeansNothingIsDone) {

@@ -69,7 +69,7 @@ namespace qz::qzrun {
   X(STR_UPPER, 2309, "dest:s string:s", "dest = the string in capitals", CarryStrUpper)                                 \
   X(STR_LOWER, 2310, "dest:s string:s", "dest = the string in small letters", CarryStrLower)                            \
   X(STR_REPLACE, 2311, "dest:s string:s pattern:s replacement:s",                                                       \
-    "dest = string with every pattern replaced", CarryStrReplace)                                                       \
+    "dest = string with its first 65536 patterns replaced", CarryStrReplace)                                            \
   X(STR_TRIM, 2312, "dest:s string:s set:s", "dest = string without the set's characters at its ends", CarryStrTrim)    \
   X(STR_CHR, 2313, "dest:s code:v", "dest = the one character of the code", CarryStrChr)                                \
   X(STR_CMP, 2314, "var:v first:s second:s",                                                                            \

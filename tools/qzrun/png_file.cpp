@@ -3,15 +3,75 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace qz::qzrun {
 namespace {
 
-// Pictures beyond this many pixels are refused before anything is allocated.
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
+// libpng's own limit for a chunk it holds whole (text, profiles): a larger
+// one is refused rather than allocated.
+constexpr png_alloc_size_t kMaxChunkBytes = 8000000;
+
+struct HeaderCheck {
+  std::jmp_buf failed;
+  char message[200] = "";
+  char warning[200] = "";  // the first, which often says why the error came
+};
+
+constexpr char kChunkTooLarge[] = "a chunk is larger than 8000000 bytes";
+
+// Keeps the first message: a refused block's reason over the read error it leads to.
+void CheckFailed(png_structp png, png_const_charp message) {
+  auto* check = static_cast<HeaderCheck*>(png_get_error_ptr(png));
+  if (!check->message[0]) std::snprintf(check->message, sizeof check->message, "%s", message);
+  std::longjmp(check->failed, 1);
+}
+
+void CheckWarned(png_structp png, png_const_charp message) {
+  auto* check = static_cast<HeaderCheck*>(png_get_error_ptr(png));
+  if (!check->warning[0]) std::snprintf(check->warning, sizeof check->warning, "%s", message);
+}
+
+// No single block of the header check may pass the chunk limit: libpng only
+// warns about a chunk above its limit and then still allocates it, and the
+// decoder would too, so a block refused here refuses the file.
+png_voidp CheckAlloc(png_structp png, png_alloc_size_t size) {
+  if (size <= kMaxChunkBytes) return std::malloc(size);
+  auto* check = static_cast<HeaderCheck*>(png_get_mem_ptr(png));
+  std::snprintf(check->message, sizeof check->message, "%s", kChunkTooLarge);
+  return nullptr;
+}
+
+void CheckFree(png_structp, png_voidp block) { std::free(block); }
+
+// Reads the file's header and every chunk before its pixels with libpng's
+// limits set to the images qzrun makes: no side above kMaxPictureSide, no
+// chunk above kMaxChunkBytes. The decoder that follows cannot be given limits
+// (it makes its reader and reads the header in one call), so nothing reaches
+// it that they would refuse. An empty message when the file passes.
+std::string CheckHeader(std::FILE* file) {
+  HeaderCheck check;
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &check, CheckFailed, CheckWarned, &check,
+                                             CheckAlloc, CheckFree);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "not enough memory to read its header";
+  }
+  if (setjmp(check.failed) == 0) {
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_init_io(png, file);
+    png_read_info(png, info);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!check.message[0] || !check.warning[0] || std::strcmp(check.message, kChunkTooLarge) == 0) return check.message;
+  return std::string(check.warning) + ": " + check.message;
+}
 
 }  // namespace
 
@@ -28,17 +88,17 @@ bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
     return false;
   }
   std::rewind(file.get());
+  if (const std::string refused = CheckHeader(file.get()); !refused.empty()) {
+    error = "'" + path + "' is refused (" + refused + ")";
+    return false;
+  }
+  std::rewind(file.get());
 
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_stdio(&image, file.get())) {
     error = "'" + path + "' is not a readable PNG file (" + image.message + ")";
-    return false;
-  }
-  if (int64_t{image.width} * image.height > kMaxPixels) {
-    png_image_free(&image);
-    error = "'" + path + "' is too large (" + std::to_string(image.width) + " x " + std::to_string(image.height) + ")";
     return false;
   }
   image.format = PNG_FORMAT_RGB;
