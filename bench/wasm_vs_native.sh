@@ -23,6 +23,7 @@ cpu=${QZ_BENCH_CPU:-2}
 rounds=${QZ_BENCH_ROUNDS:-5}
 pin=""
 command -v taskset >/dev/null && pin="taskset -c $cpu"
+# This build has no threads, so no watchdog: --timeout 0.
 node="node --no-experimental-fetch"
 tmp=$(mktemp -d)
 trap 'kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
@@ -35,9 +36,9 @@ for _ in $(seq "$rounds"); do
     program=$here/vm/$loop.qz
     t=$($pin "$native" --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "native $loop $t" >>"$tmp/runs"
-    t=$($pin $node "$wasm/bin/qzrun.js" --stats "$program" 2>&1 >/dev/null | ms time:)
+    t=$($pin $node "$wasm/bin/qzrun.js" --timeout 0 --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "node $loop $t" >>"$tmp/runs"
-    t=$($pin $node --no-liftoff --no-wasm-lazy-compilation "$wasm/bin/qzrun.js" --stats "$program" 2>&1 >/dev/null | ms time:)
+    t=$($pin $node --no-liftoff --no-wasm-lazy-compilation "$wasm/bin/qzrun.js" --timeout 0 --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "turbofan $loop $t" >>"$tmp/runs"
   done
 done

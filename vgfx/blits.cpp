@@ -113,10 +113,9 @@ struct UnaliasedSource {
   }
 };
 
-// The hot case: same format, no ink, rows copied whole. Separate buffers are
-// copied inline (a memmove per row may take the string-move path, which
-// crawls when source and destination rows alias modulo the page size);
-// overlapping ones with memmove, in the row order that keeps them intact.
+// The hot case: same format, no ink, rows copied whole. Separate buffers go
+// through the row kernels (which pick vectors or string moves by size);
+// overlapping ones through memmove, in the row order that keeps them intact.
 void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;

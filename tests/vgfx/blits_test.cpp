@@ -120,9 +120,8 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
   }
 }
 
-// Frames large enough (source and destination over 12 MiB together) that
-// the copy streams its source past the caches: long rows at odd starts,
-// opaque and masked, still match a one-by-one copy.
+// Frames large enough that the copy takes the string moves: long rows at odd
+// starts, opaque and masked, still match a one-by-one copy.
 TEST(VgfxBlit, FrameSizedCopiesMatchAPixelByPixelCopy) {
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_XRGB8888}) {
     const int w = 2001, h = 3400 / qz::test::BytesOf(format);

@@ -60,6 +60,17 @@ check game "program=examples/game.qz&input=examples/game.input&frames=300" "$fra
 check starfield "program=examples/starfield.qz&input=examples/starfield.input&frames=240" "$frames/starfield.png"
 check drawing "program=tests/qzrun/programs/drawing.qz" "$frames/drawing.png"
 
+# An error is shown on the page in qzrun's words, and nothing runs.
+browse --dump-dom "http://127.0.0.1:$port/index.html?program=examples/none.qz&fast=1" >"$out/missing.html"
+shown=$(tr '\n' ' ' <"$out/missing.html" | sed -n 's/.*id="errors">\([^<]*\)<\/pre>.*/\1/p')
+if [[ "$shown" == "qzrun: cannot read 'examples/none.qz': No such file or directory"* ]] &&
+   grep -q 'id="status">not started<' "$out/missing.html"; then
+  echo "ok   missing: the page shows qzrun's error"
+else
+  echo "FAIL missing: the page shows '$shown'"
+  failed=1
+fi
+
 # The same lines as qzrun prints for tests/qzrun/programs/input.input.
 browse --dump-dom "http://127.0.0.1:$port/input_page.html" >"$out/input.html"
 printed=$(tr '\n' '|' <"$out/input.html" | sed -n 's/.*id="output">\([^<]*\)<\/pre>.*/\1/p')

@@ -1,8 +1,6 @@
 // qzrun's window, for builds without the SDL2 back end: --window is refused.
 #include "tools/qzrun/window.h"
 
-#include "tools/qzrun/machine.h"
-
 namespace qz::qzrun {
 
 namespace {
@@ -14,8 +12,6 @@ const char* const kNoBackEnd = "this qzrun was built without the SDL2 back end";
 std::string WindowBackEnd() { return std::string("none: ") + kNoBackEnd; }
 std::string ChooseWindowBackEnd(bool) { return kNoBackEnd; }
 
-Window::Window(bool) { throw HostError{kNoBackEnd}; }
-Window::~Window() = default;
 void Window::Open(int32_t, int32_t) {}
 void Window::Show(QzSurface*) {}
 bool Window::Pace() { return false; }

@@ -52,16 +52,6 @@ std::string ChooseWindowBackEnd(bool screenshots) {
   return {};
 }
 
-Window::Window(bool screenshots) {
-  const std::string why = ChooseWindowBackEnd(screenshots);
-  if (!why.empty()) throw HostError{why};
-}
-
-Window::~Window() {
-  if (hwnd_) QzWin_Destroy(hwnd_);
-  QzPlatform_SetBackEnd(QZ_BACKEND_HEADLESS);
-}
-
 void Window::Open(int32_t width, int32_t height) {
   hwnd_ = QzWin_Create("qzrun", 64, 64, width, height);
   if (!hwnd_) throw HostError{"the window cannot be made"};
