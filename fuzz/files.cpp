@@ -82,7 +82,9 @@ uint32_t FromLittle(const std::string& bytes) {
   return value;
 }
 
-// The one file every input of the process works on, removed when the process ends.
+// The file an input works on, removed when the input is done: a process that
+// ends without running its destructors (a libFuzzer job stopped from outside)
+// leaves nothing behind then.
 class TempFile {
  public:
   TempFile() {
@@ -116,7 +118,7 @@ bool SameFloatBits(uint32_t got, uint32_t onDisk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qz::test::FreshLibrary(64);
-  static const TempFile file;
+  const TempFile file;
   FuzzedDataProvider in(data, size);
   Model model{in.ConsumeBytesAsString(in.ConsumeIntegral<uint16_t>())};
   const std::string& path = file.Path();
