@@ -88,9 +88,9 @@ int32_t Scale(int32_t bank, float sx, float sy, int32_t absolute) {
   const int32_t h = NewSide(image->size.height, sy, absolute != 0);
   if (w < 1 || h < 1) return 0;
   CurrentSurfaceKeeper keep;
-  if (image->lock.locked == 1) UnlockSurface(bank);
   NewStores fresh;
   if (!MakeNewStores(*image, w, h, &fresh)) return 0;
+  LetGoBeforeRelease(bank);
   if (ImageRecord* holder = fresh.Holder()) {
     if (holder->hasVideo) TakeSurface(image->videoSurface, holder->videoSurface);
     if (holder->hasTexture) TakeSurface(image->texture, holder->texture);

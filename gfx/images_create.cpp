@@ -133,7 +133,7 @@ void ReleaseStores(ImageRecord& image, int32_t mask) {
 void ReleaseParts(int32_t bank, int32_t mask) {
   ImageRecord* image = ImageOf(bank);
   if (!image) return;
-  if (image->lock.locked == 1) UnlockSurface(bank);
+  LetGoBeforeRelease(bank);
   ReleaseStores(*image, mask & image->type.kinds);
 }
 

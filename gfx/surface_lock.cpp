@@ -65,6 +65,11 @@ int32_t UnlockSurface(const SurfaceBlocks& b) {
   return 1;
 }
 
+void LetGoBeforeRelease(int32_t bank) {
+  SurfaceBlocks b;
+  if (FindSurface(bank, &b) && b.lock->locked == 1 && !UnlockSurface(b)) b.lock->locked = 0;
+}
+
 int32_t LockSurface(int32_t bank) {
   SurfaceBlocks b;
   return FindSurface(bank, &b) ? LockSurface(b) : 0;

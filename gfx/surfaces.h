@@ -73,6 +73,10 @@ int32_t LockSurface(int32_t bank);
 int32_t UnlockSurface(int32_t bank);
 int32_t LockSurface(const SurfaceBlocks& b);
 int32_t UnlockSurface(const SurfaceBlocks& b);
+// Unlocks before the stores the lock may name are released; a lock that
+// renderTo no longer undoes (the host changed renderTo under it) is dropped,
+// since its pixels go with those stores.
+void LetGoBeforeRelease(int32_t bank);
 
 // A rectangle cut to a surface's size: what the pixels can hold, whatever the
 // host wrote into it.

@@ -220,6 +220,31 @@ TEST_F(EffectsTest, ScaleWithoutMemoryForTheNewFxBufferKeepsTheOldOne) {
   EXPECT_EQ(Pixels(image), before);
 }
 
+// A host that changes renderTo under its own lock leaves a lock that unlocking
+// cannot undo; the stores that lock names are replaced or released all the
+// same, so the lock goes with them and later drawing locks the new stores.
+TEST_F(EffectsTest, StoresReleasedUnderALockRenderToNoLongerNamesTakeTheLockAlong) {
+  for (bool scale : {true, false}) {
+    const int32_t image = QZ_ImageCreate(screen_, 4, 4, 32, QZ_IMAGE_VIDEO | QZ_IMAGE_TEXTURE | QZ_IMAGE_FX);
+    ImageRecord* record = static_cast<ImageRecord*>(VM_BankPtr(image));
+    ASSERT_EQ(QZ_LockSurface(image), 1);
+    const void* lockedPixels = record->lock.pixels;
+    record->type.renderTo = 0;
+    if (scale) {
+      ASSERT_EQ(QZ_ImageScale(image, 2.0f, 2.0f, 0), 1);
+    } else {
+      QZ_ImagePrepareFX(image);
+    }
+    EXPECT_EQ(record->lock.locked, 0) << scale;
+    record->type.renderTo = scale ? QZ_IMAGE_TEXTURE : QZ_IMAGE_FX;
+    ASSERT_EQ(QZ_LockSurface(image), 1);
+    EXPECT_NE(record->lock.pixels, lockedPixels);
+    QZ_UnLockSurface(image);
+    QZ_ImageBlur(image, 9.0f);
+    QZ_ImageDelete(image);
+  }
+}
+
 TEST_F(EffectsTest, ScrollShiftsWithWrapAround) {
   for (int32_t kinds : {int32_t(QZ_IMAGE_VIDEO), int32_t(QZ_IMAGE_FX)}) {
     const int32_t image = QZ_ImageCreate(screen_, 32, 16, 32, kinds);
