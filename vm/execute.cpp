@@ -84,28 +84,30 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 // Kept to a few instructions so that the compiler copies it into every
 // handler (one indirect jump each, each predicted on its own). The empty asm
 // makes e opaque, so that a handler advances it in place instead of keeping
-// the old and the new pointer in two registers.
-#define DISPATCH()             \
-  do {                         \
-    __asm__("" : "+r"(e));     \
-    goto* e->handler;          \
+// the old and the new pointer in two registers. The formatter misreads
+// computed gotos and labels in macros, so these stay as written.
+// clang-format off
+#define DISPATCH()         \
+  do {                     \
+    __asm__("" : "+r"(e)); \
+    goto* e->handler;      \
   } while (0)
 
 // A plain handler is entered from an entry, finding its code words from it
 // and setting the mark after one counted opcode, or from the plain dispatch,
 // which keeps ip alone.
-#define LEAVE_ENTRIES()        \
-  ip = base + (e - entries);   \
-  beyondMark = remaining - 1;  \
+#define LEAVE_ENTRIES()       \
+  ip = base + (e - entries);  \
+  beyondMark = remaining - 1; \
   remaining = 1
-#define OPCODE(op)             \
-  op_##op:                     \
-  LEAVE_ENTRIES();             \
+#define OPCODE(op)   \
+  op_##op:           \
+  LEAVE_ENTRIES();   \
   plain_##op:
 #define CHECK(condition) \
   if (__builtin_expect(!(condition), 0)) goto hand_back
 // The operands of an instruction are ip[1] to ip[words].
-#define NEED(words) CHECK(OperandsInCode(ip, words, program.codeEnd))
+#define NEED(words)          CHECK(OperandsInCode(ip, words, program.codeEnd))
 #define CHECK_TARGET(target) CHECK(TargetInCode(target, codeWords))
 // A conditional jump of opcode op: its target is needed only when it is taken.
 #define CHECK_JUMP(taken, target, op) \
@@ -120,11 +122,12 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
     if (slot_ >= kOpcodeSpan) goto hand_back;          \
     goto* plainTable[slot_];                           \
   } while (0)
-#define NEXT(op)                                               \
-  do {                                                         \
-    if (Counted(op) && --remaining == 0) goto budget_mark;     \
-    PLAIN_DISPATCH();                                          \
+#define NEXT(op)                                           \
+  do {                                                     \
+    if (Counted(op) && --remaining == 0) goto budget_mark; \
+    PLAIN_DISPATCH();                                      \
   } while (0)
+// clang-format on
 
 // A branch to `label` when a and b differ (or, for the second, are equal)
 // that the compiler can neither see through nor turn into a select: a value
@@ -278,7 +281,9 @@ plain:
   LEAVE_ENTRIES();
   PLAIN_DISPATCH();  // an opcode outside the table is the host's
 
+// clang-format off
 seen: {
+  // clang-format on
   const Decoded decoded = Decode(base, codeWords, program.sizes, static_cast<int32_t>(e - entries));
   if (decoded.form == Form::kPlain) {
     // Straight to the opcode's plain handler; a host opcode hands back from plain.
@@ -347,7 +352,9 @@ seen: {
   op_OP_JUMP_ZERO_B:
   LEAVE_ENTRIES();
   plain_OP_JUMP_ZERO_A:
+  // clang-format off
   plain_OP_JUMP_ZERO_B: {
+    // clang-format on
     int32_t value;
     CHECK(s.Read(ip[1], ip[2], value));
     CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
@@ -842,7 +849,9 @@ new_loop_head:
 held_stale:
   QZ_VM_COLD_LABEL
   heldIndex = -1;
+  // clang-format off
   goto* e->handler;
+  // clang-format on
 finish_at_entry:
   ip = base + (e - entries);
   goto finish;
