@@ -2,18 +2,18 @@
 // small software screen and images of every store, viewports the host writes
 // anywhere, random mesh banks. Nothing may crash or touch memory it does not
 // own (the sanitizers watch).
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <vector>
 
-#include "fuzz/fresh_library.h"
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
+
+#include "fuzz/fresh_library.h"
 
 namespace {
 
@@ -104,9 +104,16 @@ void Run(FuzzedDataProvider& in, int32_t screen) {
         // The host writes the viewport directly, anything at all.
         if (Viewport* v = QZ_GetViewportPtr(s)) *v = {a, b, int32_t(uint32_t(c) * 1000u), int32_t(uint32_t(d) * 1000u)};
         break;
-      case 3: QZ_LockSurface(s); QZ_FastDot_SetCurrentBuffer(); QZ_Dot2(a, b, colour, mode); break;
+      case 3:
+        QZ_LockSurface(s);
+        QZ_FastDot_SetCurrentBuffer();
+        QZ_Dot2(a, b, colour, mode);
+        break;
       case 4: QZ_UnLockSurface(s); break;
-      case 5: QZ_Dot(a, b, colour, mode); QZ_Point(c, d); break;
+      case 5:
+        QZ_Dot(a, b, colour, mode);
+        QZ_Point(c, d);
+        break;
       case 6: QZ_PixelRunLength(a, b, colour, mode, c); break;
       case 7: QZ_Box(a, b, c, d, colour, mode & 0xFF); break;
       case 8: QZ_Cls(colour); break;
@@ -117,9 +124,18 @@ void Run(FuzzedDataProvider& in, int32_t screen) {
         QZ_Line(FloatCoordinate(in), FloatCoordinate(in), FloatCoordinate(in), FloatCoordinate(in), colour, mode);
         break;
       case 13: QZ_DrawShape(a, b, colour, mode); break;
-      case 14: QZ_ImageFade(s, a); QZ_ImageGreyScale(s); break;
-      case 15: QZ_ImageMirror(s, a, b); QZ_ImageRGBMask(s, colour, mode); break;
-      case 16: QZ_ImagePhongMap(s, a, b, c, colour, d); QZ_ImageLight(s, a, b, c, d); break;
+      case 14:
+        QZ_ImageFade(s, a);
+        QZ_ImageGreyScale(s);
+        break;
+      case 15:
+        QZ_ImageMirror(s, a, b);
+        QZ_ImageRGBMask(s, colour, mode);
+        break;
+      case 16:
+        QZ_ImagePhongMap(s, a, b, c, colour, d);
+        QZ_ImageLight(s, a, b, c, d);
+        break;
       case 17: QZ_ImageBlur(s, in.ConsumeFloatingPoint<float>()); break;
       case 18: {
         const bool absolute = in.ConsumeBool();

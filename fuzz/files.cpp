@@ -3,21 +3,20 @@
 // string banks and memory, with the occasional write and reposition. A copy of
 // the file's bytes kept here is the oracle: every value, text and channel
 // position is checked against it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <unistd.h>
 
-#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
+
+#include "fuzz/fresh_library.h"
 
 namespace {
 
@@ -107,8 +106,8 @@ class TempFile {
 // not the reader, so the quieted form of the bits on disk counts as theirs.
 bool SameFloatBits(uint32_t got, uint32_t onDisk) {
 #if defined(__i386__)
-  const bool signallingNaN = (onDisk & 0x7F800000u) == 0x7F800000u && (onDisk & 0x007FFFFFu) != 0 &&
-                             (onDisk & 0x00400000u) == 0;
+  const bool signallingNaN =
+      (onDisk & 0x7F800000u) == 0x7F800000u && (onDisk & 0x007FFFFFu) != 0 && (onDisk & 0x00400000u) == 0;
   if (signallingNaN && got == (onDisk | 0x00400000u)) return true;
 #endif
   return got == onDisk;
@@ -158,10 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const int op = in.ConsumeIntegralInRange(0, 15);
     switch (op) {
-      case 0: case 1: case 2: {
+      case 0:
+      case 1:
+      case 2: {
         static constexpr int kSizes[] = {1, 2, 4};
         const std::string expected = model.At(p, kSizes[op]);
-        const int32_t got = op == 0 ? VM_FileReadB(channel, position)
+        const int32_t got = op == 0   ? VM_FileReadB(channel, position)
                             : op == 1 ? VM_FileReadW(channel, position)
                                       : VM_FileReadL(channel, position);
         Check(static_cast<uint32_t>(got) == FromLittle(expected), "a number read differs");
@@ -210,12 +211,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t count = in.ConsumeIntegralInRange<int32_t>(0, sizeof memory);
         const std::string expected = model.At(p, count);
         const int32_t got = VM_FileReadMem(channel, position, memory, count);
-        Check(got == static_cast<int32_t>(expected.size()) && std::memcmp(memory, expected.data(), expected.size()) == 0,
-              "memory read differs");
+        Check(
+            got == static_cast<int32_t>(expected.size()) && std::memcmp(memory, expected.data(), expected.size()) == 0,
+            "memory read differs");
         after = p + got;
         break;
       }
-      case 8: case 9: {
+      case 8:
+      case 9: {
         const std::string line = model.Until(p, '\r', met);
         if (op == 8) VM_FileReadValueL(channel, position);
         else VM_FileReadValueF(channel, position);

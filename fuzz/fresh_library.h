@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "qz_memory.h"
+
 #include "gfx/raster_loader.h"
 #include "memory/bank_table.h"
-#include "qz_memory.h"
 
 namespace qz::test {
 
@@ -19,8 +20,7 @@ namespace qz::test {
 // loaded: unloading it would unmap coverage counters the fuzzer still reads.
 // Returns whether the library (and the raster library asked for) started.
 inline bool FreshLibrary(int32_t slots, const char* rasterFile = nullptr) {
-  static const bool started =
-      (VM_OpenMemoryManager(slots), !rasterFile || gfx::RasterLoadFrom(rasterFile) == 1);
+  static const bool started = (VM_OpenMemoryManager(slots), !rasterFile || gfx::RasterLoadFrom(rasterFile) == 1);
   // A bank with references left needs one round for each; stop once a round frees none.
   for (int32_t left = VM_UsedBankQuantity(); left > 0;) {
     VM_FreeALLBanks();

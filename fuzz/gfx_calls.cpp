@@ -4,17 +4,17 @@
 // store's pixels may have changed: the spare bytes at the end of every row of
 // the screen, the video surfaces, the textures and the FX buffers hold a
 // pattern that must survive.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <set>
 #include <tuple>
 #include <vector>
 
-#include "fuzz/fresh_library.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
+
+#include "fuzz/fresh_library.h"
 
 namespace {
 
@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t bytes = Bytes(format);
   Check(screen, bytes);
   for (int steps = 0; steps < 200 && in.remaining_bytes() > 0; ++steps) {
-    const int32_t a = bank(), x = Coordinate(in), y = Coordinate(in), mode = in.ConsumeIntegral<uint8_t>() % 3 ? 1 : 0x51;
+    const int32_t a = bank(), x = Coordinate(in), y = Coordinate(in),
+                  mode = in.ConsumeIntegral<uint8_t>() % 3 ? 1 : 0x51;
     switch (in.ConsumeIntegral<uint8_t>() % 24) {
       case 0: {
         const int32_t flags = (int32_t[]){1, 2, 3, 4, 5, 6, 7, 0x101, 0x103, 0}[in.ConsumeIntegral<uint8_t>() % 10];
@@ -150,8 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 1: QZ_ImageDelete(a); break;
-      case 2: if (int32_t c = QZ_ImageClone(a); c > 0) banks.push_back(c); break;
-      case 3: if (int32_t c = QZ_ImageClone_ORIGINAL(a); c > 0) banks.push_back(c); break;
+      case 2:
+        if (int32_t c = QZ_ImageClone(a); c > 0) banks.push_back(c);
+        break;
+      case 3:
+        if (int32_t c = QZ_ImageClone_ORIGINAL(a); c > 0) banks.push_back(c);
+        break;
       case 4: QZ_ImageSync(a, x & 3, y & 3); break;
       case 5: QZ_ImagePrepareFX(a); break;
       case 6: QZ_ImageMaskColour(a, in.ConsumeIntegral<int32_t>()); break;
@@ -168,18 +173,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QZ_ImageBltRect(a, rect, x, y, mode);
         break;
       }
-      case 16: QZ_ImageBltFX(a, x, y, in.ConsumeIntegral<uint8_t>() << 4 | (mode & 1), 0, in.ConsumeIntegral<uint8_t>(),
-                             in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<uint8_t>() & 3, 0);
+      case 16:
+        QZ_ImageBltFX(a, x, y, in.ConsumeIntegral<uint8_t>() << 4 | (mode & 1), 0, in.ConsumeIntegral<uint8_t>(),
+                      in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<uint8_t>() & 3, 0);
         break;
       case 17: QZ_ImageBltGrid(a, x, y, Size(in), Size(in), mode); break;
       case 18: QZ_ImageBltTile(a, x, y, mode); break;
-      case 19: QZ_SurfaceCopyRect(a, x, y, Coordinate(in), Coordinate(in), bank(), Coordinate(in), Coordinate(in), mode); break;
+      case 19:
+        QZ_SurfaceCopyRect(a, x, y, Coordinate(in), Coordinate(in), bank(), Coordinate(in), Coordinate(in), mode);
+        break;
       case 20: QZ_ValidSurface(a), QZ_GetGfxSurface(a), QZ_GetFXImagePtr(a), QZ_SurfaceWidth(a); break;
       case 21: QZ_CacheTexturesChanges(x & 1); break;
-      case 22: banks.push_back(VM_TypedAlloc(in.ConsumeIntegral<uint8_t>() * 2, (int32_t[]){0, 8, 9}[in.ConsumeIntegral<uint8_t>() % 3], 0)); break;
+      case 22:
+        banks.push_back(VM_TypedAlloc(in.ConsumeIntegral<uint8_t>() * 2,
+                                      (int32_t[]){0, 8, 9}[in.ConsumeIntegral<uint8_t>() % 3], 0));
+        break;
       // Freeing an image's bank directly would leak its surfaces (the host's
       // fault); FX buffers and foreign banks are freed behind the library's back.
-      case 23: if (a != screen && VM_BankType(a) != QZ_BANK_IMAGE) VM_Free(a); break;
+      case 23:
+        if (a != screen && VM_BankType(a) != QZ_BANK_IMAGE) VM_Free(a);
+        break;
     }
     Check(screen, bytes);
   }

@@ -7,15 +7,15 @@
 // untouched and every string must keep its length within its capacity.
 #include <cstdint>
 #include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <vector>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_strings.h"
 #include "qz_system.h"
+
+#include "fuzz/fresh_library.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ struct FakeMouse {
   static uint32_t Release(QzMouseDevice*) { return 0; }
   static int32_t Acquire(QzMouseDevice*) { return script->Number(); }
   static int32_t GetDeviceState(QzMouseDevice*, uint32_t size, void* state) {
-    static const int32_t kResults[] = {QZ_OK, 1, QZ_ERR_NOT_ACQUIRED, QZ_ERR_INPUT_LOST, QZ_ERR_GENERIC,
-                                       QZ_ERR_INVALID_PARAMS};
+    static const int32_t kResults[] = {
+        QZ_OK, 1, QZ_ERR_NOT_ACQUIRED, QZ_ERR_INPUT_LOST, QZ_ERR_GENERIC, QZ_ERR_INVALID_PARAMS};
     const int32_t hr = kResults[script->Byte() % 6];
     if (hr >= 0) {
       int32_t moves[3] = {script->Number(), script->Number(), script->Number()};
@@ -121,30 +121,64 @@ void Call(Pool& pool, Script& s) {
     case 1: QZ_SizeWindow(b, s.Number(), s.Number()); break;
     case 2: QZ_CenterWindow(b); break;
     case 3: QZ_FullScreenWindow(b); break;
-    case 4: QZ_GetWindowX(b); QZ_GetWindowY(b); break;
-    case 5: QZ_GetWindowWidth(b); QZ_GetWindowHeight(b); break;
-    case 6: QZ_GetWindowHandle(b); QZ_GetWindowClose(b); break;
+    case 4:
+      QZ_GetWindowX(b);
+      QZ_GetWindowY(b);
+      break;
+    case 5:
+      QZ_GetWindowWidth(b);
+      QZ_GetWindowHeight(b);
+      break;
+    case 6:
+      QZ_GetWindowHandle(b);
+      QZ_GetWindowClose(b);
+      break;
     case 7: QZ_GetWindowTitle(b, pool.Pick(s)); break;
     case 8: QZ_SetWindowTitle(b, pool.Pick(s)); break;
     case 9: QZ_PositionHWND(pool.Hwnd(s), s.Number(), s.Number()); break;
-    case 10: QZ_GetHWNDX(pool.Hwnd(s)); QZ_GetHWNDY(pool.Hwnd(s)); break;
+    case 10:
+      QZ_GetHWNDX(pool.Hwnd(s));
+      QZ_GetHWNDY(pool.Hwnd(s));
+      break;
     case 11: QZ_ShapeHWND(pool.Hwnd(s), s.Number(), s.Number(), s.Number(), s.Number()); break;
     case 12: QZ_MouseAquire(b); break;
-    case 13: case 14: QZ_MouseUpdateInputState(b); break;
-    case 15: QZ_MouseX(b); QZ_MouseY(b); QZ_MouseZ(b); break;
-    case 16: QZ_MouseMoveX(b); QZ_MouseMoveY(b); QZ_MouseMoveZ(b); break;
+    case 13:
+    case 14: QZ_MouseUpdateInputState(b); break;
+    case 15:
+      QZ_MouseX(b);
+      QZ_MouseY(b);
+      QZ_MouseZ(b);
+      break;
+    case 16:
+      QZ_MouseMoveX(b);
+      QZ_MouseMoveY(b);
+      QZ_MouseMoveZ(b);
+      break;
     case 17: QZ_MouseButton(b); break;
-    case 18: QzKeyboard_SetCurrent(s.Byte() % 2 ? &fakeKeyboard.base : nullptr); QZ_KeyStateFKEYS(); break;
-    case 19: QZ_WindowDebug(s.Number()); QZ_WindowDebug2(s.Number()); break;
+    case 18:
+      QzKeyboard_SetCurrent(s.Byte() % 2 ? &fakeKeyboard.base : nullptr);
+      QZ_KeyStateFKEYS();
+      break;
+    case 19:
+      QZ_WindowDebug(s.Number());
+      QZ_WindowDebug2(s.Number());
+      break;
     case 20: QzWin_PostClose(pool.Hwnd(s)); break;
-    case 21: if (void* w = VM_BankPtr(b); w && VM_BankSize(b) >= int32_t(sizeof(WindowRecord)))
-               QzWin_PumpEvents(pool.Hwnd(s), &static_cast<WindowRecord*>(w)->closeRequests);
-             break;
-    case 22: if (pool.hwnds.size() < 64) pool.hwnds.push_back(QzWin_Create("fuzz", s.Number(), s.Number(), s.Number(), s.Number())); break;
+    case 21:
+      if (void* w = VM_BankPtr(b); w && VM_BankSize(b) >= int32_t(sizeof(WindowRecord)))
+        QzWin_PumpEvents(pool.Hwnd(s), &static_cast<WindowRecord*>(w)->closeRequests);
+      break;
+    case 22:
+      if (pool.hwnds.size() < 64)
+        pool.hwnds.push_back(QzWin_Create("fuzz", s.Number(), s.Number(), s.Number(), s.Number()));
+      break;
     case 23: QzWin_Destroy(pool.Hwnd(s)); break;
     case 24: QzWin_SetScreenArea(s.Number(), s.Number()); break;
-    case 25: if (b > 0 && b != pool.guard) VM_Free(b); break;
-    case 26: case 27: {  // refill a record, of either kind, in whatever bank is big enough
+    case 25:
+      if (b > 0 && b != pool.guard) VM_Free(b);
+      break;
+    case 26:
+    case 27: {  // refill a record, of either kind, in whatever bank is big enough
       void* data = VM_BankPtr(b);
       if (!data || b == pool.guard) break;
       if (s.Byte() % 2 && VM_BankSize(b) >= int32_t(sizeof(MouseRecord))) {
@@ -182,8 +216,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pool.hwnds = {QzWin_Create("one", 5, 5, 301, 201), QzWin_Create("two", 0, 0, 0, 0), 0, -1};
   QzWin_Destroy(pool.hwnds[1]);  // a stale handle
   pool.hwnds.push_back(QzWin_Create("three", -10, -10, 50, 50));
-  const int32_t sizes[] = {int32_t(sizeof(WindowRecord)), int32_t(sizeof(MouseRecord)),
-                           int32_t(sizeof(WindowRecord)) - 1, int32_t(sizeof(MouseRecord)) - 4, 8, 1};
+  const int32_t sizes[] = {int32_t(sizeof(WindowRecord)),
+                           int32_t(sizeof(MouseRecord)),
+                           int32_t(sizeof(WindowRecord)) - 1,
+                           int32_t(sizeof(MouseRecord)) - 4,
+                           8,
+                           1};
   for (int32_t size : sizes) pool.banks.push_back(VM_Alloc(size));
   for (int32_t type : {9, 13}) pool.banks.push_back(VM_TypedAlloc(200, type, 0));
   for (int32_t capacity : {0, 10, 300}) {

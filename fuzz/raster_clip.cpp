@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4: VGFX_ShadeBox(a, b, c, d, colour, ~colour, colour >> 3, colour << 5); break;
       case 5: VGFX_Triangle(a, b, c, d, Coordinate(in), Coordinate(in), colour); break;
       case 6: VGFX_TriangleG(a, b, c, d, Coordinate(in), Coordinate(in), colour, ~colour, colour << 8); break;
-      case 7: VGFX_Quad(a, b, c, d, Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), colour);
-        break;
+      case 7: VGFX_Quad(a, b, c, d, Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), colour); break;
       case 8: VGFX_Draw_Shape_Span_Buffer(a, b, colour, mode); break;
     }
     if (right > left && bottom > top) {
@@ -78,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::ptrdiff_t offset = canvas.data() + i - origin;
     const std::ptrdiff_t y = offset >= 0 ? offset / pitch : -1;
     const std::ptrdiff_t x = offset >= 0 ? offset % pitch / bpp : -1;
-    const bool inside = offset >= 0 && offset % pitch < kWidth * bpp && x >= left && x < right && y >= top &&
-                        y < bottom;
+    const bool inside =
+        offset >= 0 && offset % pitch < kWidth * bpp && x >= left && x < right && y >= top && y < bottom;
     if (!inside) std::abort();
   }
   return 0;

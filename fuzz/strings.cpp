@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <vector>
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include "fuzz/fresh_library.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
+
+#include "fuzz/fresh_library.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ struct Script {
   bool More() { return input.remaining_bytes() > 0; }
   // Small values most of the time, the edges of int32 now and then.
   int32_t Number() {
-    static const int32_t kEdges[] = {INT32_MIN, INT32_MIN + 1, -65537, -1, 0, 1, 65535, 65536, INT32_MAX - 16,
-                                     INT32_MAX};
+    static const int32_t kEdges[] = {INT32_MIN, INT32_MIN + 1, -65537,         -1,       0, 1,
+                                     65535,     65536,         INT32_MAX - 16, INT32_MAX};
     const uint8_t pick = Byte();
     if (pick < 160) return static_cast<int32_t>(pick % 40) - 8;
     if (pick < 230) return kEdges[pick % (sizeof kEdges / sizeof kEdges[0])];
@@ -297,7 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Pool pool;
   for (int32_t& bank : pool.banks) bank = MakeString(script);
   pool.plain = VM_Alloc(kPlainSize);
-  for (int32_t i = 0; i < kPlainSize; ++i) static_cast<uint8_t*>(VM_BankPtr(pool.plain))[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (int32_t i = 0; i < kPlainSize; ++i)
+    static_cast<uint8_t*>(VM_BankPtr(pool.plain))[i] = static_cast<uint8_t>(i * 7 + 1);
   const int32_t requested = script.Byte() % 10 - 2;  // a negative count makes one entry
   int32_t cacheCount = std::max(requested, 0);
   StringCacheEntry* cache = Create_VM_StringCache(requested);

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/byte_input.h"
 #include "qz_vm.h"
+
+#include "fuzz/byte_input.h"
 #include "vm/program.h"
 
 namespace {
@@ -91,23 +92,17 @@ class CodeMaker {
         code.push_back(Index(tag == TAG_INT ? intCount_ : floatCount_));
         return;
       }
-      case 'i':
-        code.push_back(Index(intCount_));
-        return;
+      case 'i': code.push_back(Index(intCount_)); return;
       case 't':
         targets_.push_back(code.size());
         code.push_back(selector % (codeWords_ + 2));
         return;
-      case 'l':
-        code.push_back(selector % (codeWords_ + 2));
-        return;
+      case 'l': code.push_back(selector % (codeWords_ + 2)); return;
       case '#':
         count = selector % 4;
         code.push_back(count);
         return;
-      default:
-        code.push_back(static_cast<int32_t>(selector % 4) - 1);
-        return;
+      default: code.push_back(static_cast<int32_t>(selector % 4) - 1); return;
     }
   }
 
@@ -238,26 +233,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t at = codeWords ? in.Byte() % codeWords : 0;
     const int32_t word = maker.Word(), value = maker.Word();
     switch (change % 8) {
-      case 0:
-        pair.Both([&](VmInstance* vm) { VM_PokeProgramMemory(vm, at, word); });
-        break;
+      case 0: pair.Both([&](VmInstance* vm) { VM_PokeProgramMemory(vm, at, word); }); break;
       case 1:
         if (codeWords) pair.Both([&](VmInstance* vm) { vm->code[at] = word; });
         break;
-      case 2:
-        pair.Both([&](VmInstance* vm) { VM_PokeIntVariable(vm, word & 15, value); });
-        break;
-      case 3:
-        pair.Both([&](VmInstance* vm) { VM_Stack_Push_Address(vm, VM_CodePosition(vm, word)); });
-        break;
-      case 4:
-        pair.Both([&](VmInstance* vm) { VM_Stack_Pop_INT(vm); });
-        break;
+      case 2: pair.Both([&](VmInstance* vm) { VM_PokeIntVariable(vm, word & 15, value); }); break;
+      case 3: pair.Both([&](VmInstance* vm) { VM_Stack_Push_Address(vm, VM_CodePosition(vm, word)); }); break;
+      case 4: pair.Both([&](VmInstance* vm) { VM_Stack_Pop_INT(vm); }); break;
       case 5:
         offset = at;  // a host that resumes where it likes
         break;
-      default:
-        break;
+      default: break;
     }
     pair.Fix();
   }

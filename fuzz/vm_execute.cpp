@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/byte_input.h"
 #include "qz_vm.h"
+
+#include "fuzz/byte_input.h"
 
 namespace {
 
@@ -65,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto executed = static_cast<int32_t>(result >> 32);
     if (executed < 0 || executed > (budget > 0 ? budget : 0)) __builtin_trap();
     if (VM_GetStackCurrentSize(vm) > stackCapacity) __builtin_trap();
-    if (VM_GetLastExecutionState(vm) == STATE_HOST_OPCODE)
-      offset = stopped + 1;
-    else
-      offset = budget > 0 ? stopped : offset + 1;
+    if (VM_GetLastExecutionState(vm) == STATE_HOST_OPCODE) offset = stopped + 1;
+    else offset = budget > 0 ? stopped : offset + 1;
   }
   // The host's stack operations on whatever the run left.
   for (int i = 0; i < 2; ++i) {

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "memory/bank_table.h"
 #include "qz_geometry.h"
+
+#include "memory/bank_table.h"
 
 namespace qz::geometry {
 

@@ -57,8 +57,7 @@ void Untransformed(const MeshVertex* vertices, int32_t n, const CameraValues& c)
 }
 
 // Writes the screen position of a camera-space point; tx and ty are kept.
-inline void Place(ProjectedVertex& p, const MeshVertex& v, const CameraValues& c, float px, float py,
-                  float depth) {
+inline void Place(ProjectedVertex& p, const MeshVertex& v, const CameraValues& c, float px, float py, float depth) {
   if (depth == 0.0f) {
     p.sx = c.scaleX * px + c.centreX;
     p.sy = c.scaleY * py + c.centreY;

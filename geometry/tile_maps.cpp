@@ -14,9 +14,7 @@ void* BankRoom(int32_t bank, int64_t size) {
   return storage && VM_BankSize(bank) >= size ? storage : nullptr;
 }
 
-MapRecord* Map(int32_t map) {
-  return map > 0 ? static_cast<MapRecord*>(BankRoom(map, sizeof(MapRecord))) : nullptr;
-}
+MapRecord* Map(int32_t map) { return map > 0 ? static_cast<MapRecord*>(BankRoom(map, sizeof(MapRecord))) : nullptr; }
 
 // The slot of a level inside the map's level table, or null when the map, the
 // index or the table is not usable. Fetched afresh after any allocation.
@@ -83,8 +81,7 @@ QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level) {
   return 0;
 }
 
-QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height,
-                                 int32_t deleteOnly) {
+QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height, int32_t deleteOnly) {
   const int32_t* slot = LevelSlot(map, level);
   if (!slot) return 0;
   if (*slot != 0) QZ_MapDeleteLevel(map, level);

@@ -37,7 +37,6 @@ bool Start(int32_t bank, BlitStart* out) {
   return true;
 }
 
-
 // Moves an edge of D, and the same edge of S, by k.
 bool MoveEdge(int64_t& sEdge, int64_t& dEdge, int64_t k) {
   sEdge += k;
@@ -140,8 +139,7 @@ int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clip
 
 // A whole image is handed over uncut at its position; the raster library's
 // clip does the cutting. A part goes as clipped here.
-int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y,
-                     int32_t mode) {
+int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y, int32_t mode) {
   if (s.Empty()) return 1;
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
@@ -254,9 +252,7 @@ using namespace qz::gfx;
 
 extern "C" {
 
-QZ_API int32_t QZ_ImageBlt(int32_t image, int32_t x, int32_t y, int32_t mode) {
-  return BlitWhole(image, x, y, mode);
-}
+QZ_API int32_t QZ_ImageBlt(int32_t image, int32_t x, int32_t y, int32_t mode) { return BlitWhole(image, x, y, mode); }
 
 QZ_API int32_t QZ_ImageBltRect(int32_t image, const int32_t* rect, int32_t x, int32_t y, int32_t mode) {
   return BlitPart(image, rect, x, y, mode);

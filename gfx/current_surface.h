@@ -33,8 +33,7 @@ void SetCurrentSurface(int32_t bank);
 inline const CurrentSurfaceState* CurrentTarget() {
   const CurrentSurfaceState& c = CurrentSurface;
   const memory::BankEntry* row = memory::BankRow(c.currentSurface);
-  return row && row->data == c.record && row->type == c.bankType && row->size >= RecordSize(c.bankType) ? &c
-                                                                                                         : nullptr;
+  return row && row->data == c.record && row->type == c.bankType && row->size >= RecordSize(c.bankType) ? &c : nullptr;
 }
 
 // The blocks of the current surface found by CurrentTarget.
@@ -44,9 +43,7 @@ inline SurfaceBlocks BlocksOf(const CurrentSurfaceState& c) {
 
 // The current viewport cut to the surface's size: what drawing may reach,
 // whatever the host wrote into the viewport.
-inline Viewport DrawableViewport(const CurrentSurfaceState& c) {
-  return CutToSize(*c.currentViewport, *c.currentSize);
-}
+inline Viewport DrawableViewport(const CurrentSurfaceState& c) { return CutToSize(*c.currentViewport, *c.currentSize); }
 
 }  // namespace qz::gfx
 

@@ -68,8 +68,8 @@ QZ_API int32_t QZ_Cls(int32_t colour) {
   return Box(v.left, v.top, v.right, v.bottom, colour, kFilledBox);
 }
 
-QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2,
-                           int32_t c3, int32_t c4, int32_t, int32_t) {
+QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2, int32_t c3,
+                           int32_t c4, int32_t, int32_t) {
   const CurrentSurfaceState* c = DrawableTarget();
   if (!c || Misses(*c->currentViewport, x1, y1, x2, y2)) return 0;
   return DrawOnTarget(*c, [&] { return RasterCall(Raster.ShadeBox, x1, y1, x2, y2, c1, c2, c3, c4); });
@@ -77,8 +77,8 @@ QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 
 QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode) {
   const CurrentSurfaceState* c = DrawableTarget();
-  if (!c || Misses(*c->currentViewport, int64_t(x) - radius, int64_t(y) - radius, int64_t(x) + radius,
-                   int64_t(y) + radius)) {
+  if (!c ||
+      Misses(*c->currentViewport, int64_t(x) - radius, int64_t(y) - radius, int64_t(x) + radius, int64_t(y) + radius)) {
     return 0;
   }
   return DrawOnTarget(*c, [&] { return RasterCall(Raster.Circle, x, y, radius, colour, mode); });
@@ -100,8 +100,7 @@ QZ_API int32_t QZ_Line(float x1, float y1, float x2, float y2, int32_t colour, i
   LineSegment s{x1, y1, x2, y2};
   if (ClipLine(k, &s) == LineClip::kRejected) return 0;
   return DrawOnTarget(*c, [&] {
-    return RasterCall(Raster.WriteLine, Truncate(s.x1), Truncate(s.y1), Truncate(s.x2), Truncate(s.y2), colour,
-                      mode);
+    return RasterCall(Raster.WriteLine, Truncate(s.x1), Truncate(s.y1), Truncate(s.x2), Truncate(s.y2), colour, mode);
   });
 }
 

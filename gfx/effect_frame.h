@@ -44,9 +44,7 @@ void InEffectFrame(int32_t surface, bool drawable, Work work) {
 }
 
 // The surface's viewport as the four int32 a rectangle entry reads.
-inline const int32_t* RectOf(const CurrentSurfaceState& c) {
-  return &c.currentViewport->left;
-}
+inline const int32_t* RectOf(const CurrentSurfaceState& c) { return &c.currentViewport->left; }
 
 }  // namespace qz::gfx
 

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "pixel/channel_masks.h"
-#include "pixel/pixel_format.h"
 #include "qz_platform.h"
 #include "qz_vgfx.h"
+
+#include "pixel/channel_masks.h"
+#include "pixel/pixel_format.h"
 
 namespace qz::gfx {
 

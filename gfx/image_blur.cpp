@@ -37,8 +37,8 @@ inline int32_t ColourOf(uint64_t sum, const Divided& t) {
 // Along each row the per-channel sums of every column under the window are
 // taken once (three pixels each), and each output adds three of them. Each
 // finished row is written by one raster copy from out, a 32-bit row.
-void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* column, int32_t* out,
-              const Divided& t, const StoreRef& scratch) {
+void BlurRect(const Viewport& r, const int32_t* copy, int32_t stride, uint64_t* column, int32_t* out, const Divided& t,
+              const StoreRef& scratch) {
   const int32_t first = r.left, last = r.right - 1;
   HandSource({out, stride * 4, VGFX_FORMAT_XRGB8888, r.right, 1, scratch});
   for (int32_t y = r.top; y < r.bottom; ++y) {

@@ -38,7 +38,8 @@ struct NewStores {
 // made (what was made is released with the holder).
 bool MakeNewStores(const ImageRecord& image, int32_t w, int32_t h, NewStores* out) {
   const int32_t kinds = image.type.kinds;
-  const int32_t surfaces = (kinds & QZ_IMAGE_VIDEO) | (kinds & QZ_IMAGE_TEXTURE && image.hasTexture ? QZ_IMAGE_TEXTURE : 0);
+  const int32_t surfaces =
+      (kinds & QZ_IMAGE_VIDEO) | (kinds & QZ_IMAGE_TEXTURE && image.hasTexture ? QZ_IMAGE_TEXTURE : 0);
   if (surfaces) {
     out->holder = CreateImage(image.screen, w, h, image.size.depth, surfaces);
     if (!out->Holder()) return false;

@@ -97,8 +97,8 @@ QZ_API int32_t QZ_ImageDelete(int32_t image) {
 QZ_API int32_t QZ_ImageClone(int32_t image) {
   const ImageRecord* from = UsableImage(image);
   if (!from) return -1;
-  const int32_t copy = CreateImage(from->screen, from->size.width, from->size.height, from->size.depth,
-                                   from->type.kinds);
+  const int32_t copy =
+      CreateImage(from->screen, from->size.width, from->size.height, from->size.depth, from->type.kinds);
   ImageRecord* to = ImageOf(copy);
   if (!to) return copy;
   CopyStores(*from, *to, from->type.kinds);

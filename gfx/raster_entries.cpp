@@ -1,10 +1,9 @@
 // The raster library's entry table and its resolution by name.
 #include "gfx/raster_entries.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <iterator>
 
 #include "gfx/raster_state.h"

@@ -3,10 +3,9 @@
 // table; unloading releases it and clears the table.
 #include "gfx/raster_loader.h"
 
-#include <dlfcn.h>
-
 #include <climits>
 #include <cstring>
+#include <dlfcn.h>
 
 #include "gfx/raster_entries.h"
 

@@ -45,8 +45,8 @@ struct RasterBuffer {
   // The same pixels of the same store at the same size: nothing to record anew.
   bool SameAll(const RasterBuffer& b) const {
     return SameAs(b) && width == b.width && height == b.height && owner == b.owner && store.bank == b.store.bank &&
-           store.data == b.store.data && store.minSize == b.store.minSize && store.surfaceField == b.store.surfaceField &&
-           store.id == b.store.id;
+           store.data == b.store.data && store.minSize == b.store.minSize &&
+           store.surfaceField == b.store.surfaceField && store.id == b.store.id;
   }
 };
 
@@ -140,8 +140,8 @@ inline bool DestinationInForce(int32_t bank, const LockBuffer& lock, const Surfa
   // a wide load of both would wait for those stores.
   const RasterBuffer& d = Held.dst;
   return d.owner == bank && d.pitch == lock.pitch && d.pixels == lock.pixels && d.format == lock.format &&
-         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && synced &&
-         Held.dstSet && Held.clipSet;
+         d.width == size.width && d.height == size.height && SameViewport(Held.wanted, clip) && synced && Held.dstSet &&
+         Held.clipSet;
 }
 
 // The same for a source in a bank store (an FX buffer), per blit.

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "qz_gfx.h"
+
 #include "gfx/format_codes.h"
 #include "memory/bank_table.h"
-#include "qz_gfx.h"
 
 namespace qz::gfx {
 
@@ -39,12 +40,8 @@ inline void* SurfaceRecord(int32_t bank, int32_t bankType) {
   const memory::BankEntry* row = memory::BankRow(bank);
   return row && row->type == bankType && row->size >= RecordSize(bankType) ? row->data : nullptr;
 }
-inline ScreenRecord* ScreenOf(int32_t bank) {
-  return static_cast<ScreenRecord*>(SurfaceRecord(bank, QZ_BANK_SCREEN));
-}
-inline ImageRecord* ImageOf(int32_t bank) {
-  return static_cast<ImageRecord*>(SurfaceRecord(bank, QZ_BANK_IMAGE));
-}
+inline ScreenRecord* ScreenOf(int32_t bank) { return static_cast<ScreenRecord*>(SurfaceRecord(bank, QZ_BANK_SCREEN)); }
+inline ImageRecord* ImageOf(int32_t bank) { return static_cast<ImageRecord*>(SurfaceRecord(bank, QZ_BANK_IMAGE)); }
 
 // An image's FX buffer can be drawn into and read: it is present, its bank
 // still holds the pixels the block names, and the rows the block describes
@@ -86,8 +83,7 @@ inline Viewport CutToSize(const Viewport& v, const SurfaceSize& size) {
 }
 
 // Stores a viewport from two corners in either order, cut to the size.
-void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2,
-                 int32_t y2);
+void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace qz::gfx
 

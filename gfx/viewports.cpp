@@ -5,8 +5,7 @@
 
 namespace qz::gfx {
 
-void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2,
-                 int32_t y2) {
+void SetViewport(Viewport* viewport, const SurfaceSize& size, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   *viewport = CutToSize({x1, y1, x2, y2}, size);

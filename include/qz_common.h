@@ -8,7 +8,7 @@
 
 #ifdef __cplusplus
 #define QZ_BEGIN_DECLS extern "C" {
-#define QZ_END_DECLS }
+#define QZ_END_DECLS   }
 #else
 #define QZ_BEGIN_DECLS
 #define QZ_END_DECLS

@@ -36,17 +36,17 @@ enum { QZ_FACE_TRIANGLE = 3, QZ_FACE_QUAD = 4 };
 /* Camera projection modes (MeshCamera.projection); any other mode puts every
    vertex on the screen centre at depth 0. */
 enum {
-  QZ_CAMERA_ROLL = 0,  /* turns x and y by angle3 around the camera; depth z - cz */
-  QZ_CAMERA_ORBIT = 1  /* the full view of the three angles: looks along +z, y up */
+  QZ_CAMERA_ROLL = 0, /* turns x and y by angle3 around the camera; depth z - cz */
+  QZ_CAMERA_ORBIT = 1 /* the full view of the three angles: looks along +z, y up */
 };
 
 /* The data of a mesh bank (the host builds it; words 0, 1, 3, 6, 8 are its own). */
 typedef struct MeshRecord {
   uint8_t host0[8];
-  int32_t vertexCount;   /* MeshVertex records in vertexBank */
+  int32_t vertexCount; /* MeshVertex records in vertexBank */
   uint8_t host3[4];
   int32_t vertexBank;
-  int32_t faceCount;     /* MeshFace records in faceBank; nothing is done unless above 0 */
+  int32_t faceCount; /* MeshFace records in faceBank; nothing is done unless above 0 */
   uint8_t host6[4];
   int32_t faceBank;
   uint8_t host8[4];
@@ -59,14 +59,14 @@ typedef struct MeshVertex {
 } MeshVertex;
 
 typedef struct FaceCorner {
-  int32_t vertex;  /* index into the vertex array and the projected-vertex cache */
-  float tu, tv;    /* copied (as bits) into the triangle vertex */
-  uint32_t color;  /* copied into the triangle vertex */
+  int32_t vertex; /* index into the vertex array and the projected-vertex cache */
+  float tu, tv;   /* copied (as bits) into the triangle vertex */
+  uint32_t color; /* copied into the triangle vertex */
   uint8_t reserved[4];
 } FaceCorner;
 
 typedef struct MeshFace {
-  int32_t kind;          /* QZ_FACE_TRIANGLE (corners 0-2) or QZ_FACE_QUAD */
+  int32_t kind; /* QZ_FACE_TRIANGLE (corners 0-2) or QZ_FACE_QUAD */
   FaceCorner corners[4];
 } MeshFace;
 
@@ -84,17 +84,17 @@ typedef struct MeshCamera {
 
 /* A record of the projected-vertex cache. */
 typedef struct ProjectedVertex {
-  float sx, sy;   /* screen position (x - cx, y - cy when not projecting) */
-  float tx, ty;   /* x - cx, y - cy: written only when not projecting */
-  float depth;    /* camera-space depth (z - cz when not projecting) */
+  float sx, sy; /* screen position (x - cx, y - cy when not projecting) */
+  float tx, ty; /* x - cx, y - cy: written only when not projecting */
+  float depth;  /* camera-space depth (z - cz when not projecting) */
   uint32_t carried[3];
 } ProjectedVertex;
 
 /* A record of the triangle cache: a transformed-and-lit vertex. */
 typedef struct TriangleVertex {
   float sx, sy;
-  float sz;       /* the corner's depth, unscaled */
-  float rhw;      /* never written */
+  float sz;  /* the corner's depth, unscaled */
+  float rhw; /* never written */
   uint32_t color;
   uint32_t specular; /* never written */
   float tu, tv;
@@ -157,13 +157,13 @@ QZ_ILP32_LAYOUT(offsetof(MapRecord, levelTableBank) == 12);
 
 /* The storage of a map level bank (type 14). */
 typedef struct MapLevelRecord {
-  int32_t levelStatus;  /* 1 once the level is made */
-  uint8_t host4[4];     /* zero at creation */
+  int32_t levelStatus; /* 1 once the level is made */
+  uint8_t host4[4];    /* zero at creation */
   int32_t width;
   int32_t height;
-  uint8_t host16[4];    /* zero at creation */
-  int32_t tileBank;     /* plain bank of (width + 1) x (height + 1) int32 cells */
-  uint8_t host24[4];    /* zero at creation */
+  uint8_t host16[4]; /* zero at creation */
+  int32_t tileBank;  /* plain bank of (width + 1) x (height + 1) int32 cells */
+  uint8_t host24[4]; /* zero at creation */
 } MapLevelRecord;
 
 QZ_ILP32_LAYOUT(sizeof(MapLevelRecord) == 28);
@@ -179,8 +179,7 @@ QZ_API int32_t QZ_MapCreate(int32_t ignored, int32_t levels);
 QZ_API int32_t QZ_MapDelete(int32_t map);
 /* Empties a level slot and, unless deleteOnly, makes a fresh level of zero cells in it (the
    slot stays empty when they cannot be had); returns 0. */
-QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height,
-                                 int32_t deleteOnly);
+QZ_API int32_t QZ_MapCreateLevel(int32_t map, int32_t level, int32_t width, int32_t height, int32_t deleteOnly);
 /* Releases a level and its cells and empties the slot (a slot naming a bank
    that is not a level releases nothing); returns 0. */
 QZ_API int32_t QZ_MapDeleteLevel(int32_t map, int32_t level);

@@ -33,9 +33,9 @@ enum { QZ_BANK_SCREEN = 8, QZ_BANK_IMAGE = 9 };
 
 /* Stores of an image: creation flags, ImageType.kinds bits and renderTo values. */
 enum {
-  QZ_IMAGE_VIDEO = 0x1,         /* a video surface */
-  QZ_IMAGE_FX = 0x2,            /* an FX buffer */
-  QZ_IMAGE_TEXTURE = 0x4,       /* a texture on the screen's 3D device */
+  QZ_IMAGE_VIDEO = 0x1,          /* a video surface */
+  QZ_IMAGE_FX = 0x2,             /* an FX buffer */
+  QZ_IMAGE_TEXTURE = 0x4,        /* a texture on the screen's 3D device */
   QZ_IMAGE_SYSTEM_MEMORY = 0x100 /* with QZ_IMAGE_VIDEO: the surface in system memory */
 };
 
@@ -188,8 +188,7 @@ QZ_API int32_t QZ_SurfaceFormat(int32_t surface);
 /* Sets the viewport from two corners in either order, cut to the surface;
    its pointer, or null when not valid. The raster library's clip follows at
    the next drawing operation. */
-QZ_API Viewport* QZ_SurfaceSetViewport(int32_t surface, int32_t x1, int32_t y1, int32_t x2,
-                                       int32_t y2);
+QZ_API Viewport* QZ_SurfaceSetViewport(int32_t surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 /* The viewport; null when not valid. */
 QZ_API Viewport* QZ_SurfaceGetViewportPtr(int32_t surface);
 
@@ -246,8 +245,8 @@ QZ_API int32_t QZ_ImageBltRect(int32_t image, const int32_t* rect, int32_t x, in
    p4, see VGFX_BlitFX), with the blend surface when it covers the image;
    without one the raster library keeps the blend buffer it had, unless that
    buffer's store has been released since. */
-QZ_API int32_t QZ_ImageBltFX(int32_t image, int32_t x, int32_t y, int32_t mode, int32_t reserved,
-                             int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+QZ_API int32_t QZ_ImageBltFX(int32_t image, int32_t x, int32_t y, int32_t mode, int32_t reserved, int32_t p1,
+                             int32_t p2, int32_t p3, int32_t p4);
 /* Draws across x down copies side by side, row by row. */
 QZ_API void QZ_ImageBltGrid(int32_t image, int32_t x, int32_t y, int32_t across, int32_t down, int32_t mode);
 /* Covers the current viewport with copies, one of them at (x, y). */
@@ -255,8 +254,8 @@ QZ_API void QZ_ImageBltTile(int32_t image, int32_t x, int32_t y, int32_t mode);
 /* Copies the rectangle between (x1, y1) and (x2, y2) of src to (dx, dy) of
    dest, unscaled and cut to both; -1 names the current surface; mode 1 keys
    on platform surfaces. A raster-library copy leaves both surfaces unlocked. */
-QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dest,
-                               int32_t dx, int32_t dy, int32_t mode);
+QZ_API void QZ_SurfaceCopyRect(int32_t src, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dest, int32_t dx,
+                               int32_t dy, int32_t mode);
 
 /* ---- Drawing (gfx/) ----
    Figures draw onto the current surface when its renderTo is 1, 2 or 4,
@@ -307,8 +306,8 @@ QZ_API int32_t QZ_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t f
 QZ_API int32_t QZ_Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode);
 /* A box shaded from c1 at (x1, y1), c2 at (x2, y1), c3 at (x2, y2), c4 at
    (x1, y2), passed on uncut; the last two arguments are not used. */
-QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2,
-                           int32_t c3, int32_t c4, int32_t reserved1, int32_t reserved2);
+QZ_API int32_t QZ_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2, int32_t c3,
+                           int32_t c4, int32_t reserved1, int32_t reserved2);
 /* A circle of radius around (x, y), outlined or filled by mode (VGFX_Circle). */
 QZ_API int32_t QZ_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode);
 /* An ellipse of radii rx, ry around (x, y), outlined or filled by mode (VGFX_Ellipse). */

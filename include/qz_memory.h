@@ -171,8 +171,7 @@ QZ_API void VM_FillBank(int32_t bank, int32_t from, int32_t to, int32_t value);
 /* Copies source bytes [min(from, to), max(from, to)), clipped to the source
    and cut to the room left in the destination, to dstOffset; returns the
    count copied, or -1 when nothing of the range or no destination is left. */
-QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_t destination,
-                                int32_t dstOffset);
+QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_t destination, int32_t dstOffset);
 /* A new plain bank holding a copy of the bank's bytes; 0 for bank 0, -1 on failure. */
 QZ_API int32_t VM_CloneBank(int32_t bank);
 /* Exchanges the contents (storage, size, type, structure) of two slots; the

@@ -111,8 +111,7 @@ QZ_API int32_t VM_StrInsert(int32_t source, int32_t text, int32_t count, int32_t
 /* The source repeated times times. */
 QZ_API int32_t VM_StrMake(int32_t source, int32_t times, int32_t destination);
 /* The source with the separator after every group characters, the first group shortened by counter. */
-QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int32_t group,
-                         int32_t destination);
+QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int32_t group, int32_t destination);
 
 /* ---- Search and replace ---- */
 
@@ -123,8 +122,8 @@ QZ_API int32_t VM_StrInstringOLD(int32_t source, int32_t pattern, int32_t start,
 /* The source with its matches from start replaced: the first 65536 of them,
    not overlapping (the rest of the source is copied as it is), or with
    firstOnly 1 the first alone. */
-QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacement, int32_t start,
-                             int32_t mode, int32_t firstOnly, int32_t destination);
+QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacement, int32_t start, int32_t mode,
+                             int32_t firstOnly, int32_t destination);
 /* 0-based index of the first member of the set at or after start, or -1. */
 QZ_API int32_t VM_StrFindNextDelimiter(int32_t source, int32_t set, int32_t start);
 

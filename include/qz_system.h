@@ -118,11 +118,11 @@ QZ_API int32_t QZ_GetHinstance(int32_t hwnd);
    counts as no window. */
 typedef struct WindowRecord {
   uint8_t host0[8];
-  int32_t hwnd;                  /* the window's handle; set by the host */
+  int32_t hwnd; /* the window's handle; set by the host */
   uint8_t host1[4];
-  QzWindowPlacement placement;   /* the library's copy, refreshed by every call below */
+  QzWindowPlacement placement; /* the library's copy, refreshed by every call below */
   uint8_t host2[100];
-  int32_t closeRequests;         /* requests not yet taken; the host adds (QzWin_PumpEvents) */
+  int32_t closeRequests; /* requests not yet taken; the host adds (QzWin_PumpEvents) */
 } WindowRecord;
 
 QZ_ILP32_LAYOUT(offsetof(WindowRecord, hwnd) == 8);
@@ -179,19 +179,19 @@ QZ_API int32_t QZ_ShapeHWND(int32_t hwnd, int32_t x, int32_t y, int32_t width, i
    as no mouse. */
 typedef struct MouseRecord {
   uint8_t host0[4];
-  int32_t width;                 /* x stays within 0 to width - 1; set by the host */
-  int32_t height;                /* y stays within 0 to height - 1; set by the host */
+  int32_t width;  /* x stays within 0 to width - 1; set by the host */
+  int32_t height; /* y stays within 0 to height - 1; set by the host */
   uint8_t host1[84];
-  int32_t deviceReady;           /* nonzero when device may be used; set by the host */
-  QzMouseDevice* device;         /* the mouse device; set by the host */
+  int32_t deviceReady;   /* nonzero when device may be used; set by the host */
+  QzMouseDevice* device; /* the mouse device; set by the host */
   uint8_t host2[32];
-  int32_t positionHeld;          /* nonzero: polls leave x, y, moveX and moveY alone */
+  int32_t positionHeld; /* nonzero: polls leave x, y, moveX and moveY alone */
   uint8_t host3[8];
-  int32_t x, y;                  /* the pointer, clamped to width and height */
-  int32_t wheelTotal;            /* advanced by QZ_MouseZ */
-  int32_t buttons;               /* bit k: button k pressed at the last poll (0 primary, 1 secondary, 2 middle, 3 fourth) */
-  int32_t moveX, moveY, moveZ;   /* the movement of the last poll */
-  int32_t acquired;              /* 1 once the library acquired the device, 0 when it must again */
+  int32_t x, y;       /* the pointer, clamped to width and height */
+  int32_t wheelTotal; /* advanced by QZ_MouseZ */
+  int32_t buttons;    /* bit k: button k pressed at the last poll (0 primary, 1 secondary, 2 middle, 3 fourth) */
+  int32_t moveX, moveY, moveZ; /* the movement of the last poll */
+  int32_t acquired;            /* 1 once the library acquired the device, 0 when it must again */
 } MouseRecord;
 
 QZ_ILP32_LAYOUT(offsetof(MouseRecord, width) == 4);

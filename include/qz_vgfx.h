@@ -99,8 +99,7 @@ QZ_API int32_t VGFX_FastPoint(int32_t x, int32_t y);
    0 right, 1 left, 2 down, 3 up; bit 2: count pixels that differ from colour
    (the distance to the next pixel of that colour) instead of pixels equal to
    it. limit: at most this many (<= 0: no limit). 0 when (x, y) is outside. */
-QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags,
-                                   int32_t limit);
+QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags, int32_t limit);
 /* Reads the colours of row y, columns left .. right - 1 (cut to the viewport),
    into row[x] for each column x; returns the number of pixels read. */
 QZ_API int32_t VGFX_PeekPixelStrip(int32_t left, int32_t right, int32_t y, int32_t* row);
@@ -110,28 +109,24 @@ QZ_API int32_t VGFX_PeekPixelStrip(int32_t left, int32_t right, int32_t y, int32
 /* A box over left <= x < right, top <= y < bottom (ends in either order):
    filled with mode bit 1, else its one-pixel outline; ink in bits 4-15.
    Returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour,
-                        int32_t mode);
+QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour, int32_t mode);
 /* A box over x1 <= x < x2, y1 <= y < y2 shaded between four corner colours:
    c1 at (x1, y1), c2 at (x2 - 1, y1), c3 at (x2 - 1, y2 - 1), c4 at
    (x1, y2 - 1), bilinear in between, each channel rounded to nearest.
    Reversed ends mirror the corners with them. */
-QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1,
-                             int32_t c2, int32_t c3, int32_t c4);
+QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2, int32_t c3,
+                             int32_t c4);
 /* A circle of the pixels (x + dx, y + dy) with dx^2 + dy^2 < (radius + 1/2)^2;
    filled with mode bit 1, else its outline; ink in bits 4-15. A negative
    radius draws nothing. */
 QZ_API int32_t VGFX_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t mode);
 /* The same for an ellipse with half-axes rx + 1/2 across and ry + 1/2 down. */
-QZ_API int32_t VGFX_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour,
-                            int32_t mode);
+QZ_API int32_t VGFX_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour, int32_t mode);
 /* A line from (x1, y1) to (x2, y2), both ends drawn, each pixel once; ink in
    bits 4-15. Clipping keeps exactly the pixels of the whole line. */
-QZ_API int32_t VGFX_WriteLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
-                              int32_t mode);
+QZ_API int32_t VGFX_WriteLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode);
 /* The same as VGFX_WriteLine. */
-QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
-                                 int32_t mode);
+QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode);
 
 /* ---- Polygons ----
    Vertices are pixel-corner coordinates: a pixel is covered when its centre
@@ -145,42 +140,37 @@ QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
    each i, a quad strip (2k, 2k+1, 2k+3, 2k+2) for each pair. */
 
 /* A triangle of one colour; returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                             int32_t y3, int32_t colour);
+QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t colour);
 /* A Gouraud triangle, colours c1 to c3 at the vertices; returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                              int32_t y3, int32_t c1, int32_t c2, int32_t c3);
+QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t c1,
+                              int32_t c2, int32_t c3);
 /* A textured triangle from the source buffer, as VGFX_TriangleFX with mode 0;
    returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
-                              int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
-                              int32_t u3, int32_t v3);
+QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                              int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3);
 /* Textured with the ink of mode bits 4-15; mode bit 0 skips texels of colour 0. */
-QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
-                               int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
-                               int32_t u3, int32_t v3, int32_t mode);
+QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                               int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t mode);
 /* A quad of one colour; returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                         int32_t x4, int32_t y4, int32_t colour);
+QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                         int32_t colour);
 /* A Gouraud quad, colours c1 to c4 at the vertices; returns 1 when a pixel was drawn. */
-QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                          int32_t x4, int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4);
+QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                          int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4);
 /* A textured quad (affine per triangle) from the source buffer. mode: ink in
    bits 4-15, bit 0 skips texels equal to mask; reserved1 and reserved2 are
    not used. An image scaled to W x H takes corners (0, 0, 0, 0),
    (W, 0, w - 1, 0), (W, H, w - 1, h - 1), (0, H, 0, h - 1). */
-QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
-                          int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                          int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
-                          int32_t mask, int32_t reserved1, int32_t reserved2);
+QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                          int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t x4, int32_t y4,
+                          int32_t u4, int32_t v4, int32_t mode, int32_t mask, int32_t reserved1, int32_t reserved2);
 /* A textured quad as VGFX_QuadT whose texels combine with the destination by
    the effects of VGFX_BlitFX: mode bit 0 skips texels equal to mask, bits
    4-15 the effect, p1 its amount, p2 the tint colour; the alpha map reads the
    blend buffer at the texel. p3 is not used. */
-QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
-                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
-                           int32_t mask, int32_t p1, int32_t p2, int32_t p3);
+QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                           int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t x4, int32_t y4,
+                           int32_t u4, int32_t v4, int32_t mode, int32_t mask, int32_t p1, int32_t p2, int32_t p3);
 /* vertices: count records of int32 x, y. */
 QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_t colour);
 /* vertices: count records of int32 x, y, colour. */
@@ -211,8 +201,8 @@ QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colou
    stored in the source format); bits 4-15 give the ink. Formats may differ.
    Returns 1 when a pixel was touched; 0, drawing nothing, also when a copy
    within one buffer cannot have the memory to set its source aside. */
-QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
-                         int32_t y, int32_t mask, int32_t mode);
+QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mask,
+                         int32_t mode);
 /* A blit with an effect. mode bit 0 skips source pixels equal to mask; mode
    bits 4-15 select the effect (VGFX_FX_*), with amount = p1 clamped to
    0 .. 255:
@@ -227,9 +217,8 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
      others     copy
    p3: VGFX_MIRROR_X mirrors the source left to right, VGFX_MIRROR_Y top to
    bottom. p4 is not used. Divisions round down. */
-QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
-                           int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
-                           int32_t p3, int32_t p4);
+QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mode,
+                           int32_t mask, int32_t p1, int32_t p2, int32_t p3, int32_t p4);
 
 /* ---- Rectangle effects ----
    rect points to four int32 left, top, right, bottom, cut to the viewport;
@@ -242,13 +231,12 @@ QZ_API void VGFX_FillRect_GreyScale(const int32_t* rect);
 /* Adds a highlight centred on (cx, cy): each channel gains
    colour * t^2 * intensity / 255 (saturating), t = 1 - d^2 / radius^2 for a
    pixel at distance d < radius, else 0; intensity clamped to 0 .. 255. */
-QZ_API void VGFX_FillRect_PhongMap(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius,
-                                   int32_t colour, int32_t intensity);
+QZ_API void VGFX_FillRect_PhongMap(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius, int32_t colour,
+                                   int32_t intensity);
 /* Lights the rectangle from (cx, cy): each channel is scaled by
    L / 255, L = ambient + (255 - ambient) * (1 - d^2 / radius^2) inside the
    radius and ambient outside (ambient clamped to 0 .. 255). */
-QZ_API void VGFX_FillRect_Light(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius,
-                                int32_t ambient);
+QZ_API void VGFX_FillRect_Light(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius, int32_t ambient);
 /* axes: VGFX_MIRROR_X mirrors left to right, VGFX_MIRROR_Y top to bottom.
    half 0 flips the whole rectangle; half 1 reflects its first half (left,
    top) onto the other. */

@@ -21,17 +21,17 @@ QZ_ILP32_LAYOUT(offsetof(StackEntry, value) == 8);
 
 /* A compiled program: code store, variable stores and value stack. */
 typedef struct VmInstance {
-  int32_t* code;           /* code store, one opcode or operand per word */
-  int32_t* intVars;        /* integer variable store */
-  float* floatVars;        /* float variable store */
-  uint8_t reserved3[4];    /* zero; never read or written */
-  int32_t stackCapacity;   /* entries the value stack may hold */
-  int32_t stackCount;      /* entries on the value stack; the top is stackCount - 1 */
+  int32_t* code;            /* code store, one opcode or operand per word */
+  int32_t* intVars;         /* integer variable store */
+  float* floatVars;         /* float variable store */
+  uint8_t reserved3[4];     /* zero; never read or written */
+  int32_t stackCapacity;    /* entries the value stack may hold */
+  int32_t stackCount;       /* entries on the value stack; the top is stackCount - 1 */
   StackEntry* stackEntries; /* stackCapacity + 1 entries, the last a spare */
-  int32_t pc;              /* kept for the host: VM_SetPC / VM_GetPC only */
-  int32_t executedCycles;  /* counted opcodes run by the last VM_Execute */
-  int32_t lastState;       /* STATE_* left by the last VM_Execute */
-  uint8_t reserved10[4];   /* zero; never read or written */
+  int32_t pc;               /* kept for the host: VM_SetPC / VM_GetPC only */
+  int32_t executedCycles;   /* counted opcodes run by the last VM_Execute */
+  int32_t lastState;        /* STATE_* left by the last VM_Execute */
+  uint8_t reserved10[4];    /* zero; never read or written */
 } VmInstance;
 
 QZ_ILP32_LAYOUT(sizeof(VmInstance) == 44);
@@ -92,8 +92,7 @@ static inline int32_t VM_CodeOffset(const VmInstance* vm, int32_t position) {
 /* Makes an instance with zeroed stores; null when a count is negative (a
    stack capacity below -1: -1 gives a stack that never pushes) or a block
    cannot be had. The sizes are remembered and bound every access. */
-QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
-                                   int32_t floatCount);
+QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount, int32_t floatCount);
 /* Releases the instance and its stores. */
 QZ_API void VM_DeleteProgram(VmInstance* vm);
 

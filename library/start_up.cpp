@@ -1,7 +1,8 @@
 // The library's start and stop: the bank table and the raster library.
+#include "qz_memory.h"
+
 #include "gfx/raster_loader.h"
 #include "memory/bank_table.h"
-#include "qz_memory.h"
 
 extern "C" {
 

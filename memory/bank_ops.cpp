@@ -53,12 +53,9 @@ QZ_API void VM_ClearBank(int32_t bank, int32_t value) {
   if (const BankEntry* row = BankRow(bank)) FillBytes(bank, 0, row->size, value);
 }
 
-QZ_API void VM_FillBank(int32_t bank, int32_t from, int32_t to, int32_t value) {
-  FillBytes(bank, from, to, value);
-}
+QZ_API void VM_FillBank(int32_t bank, int32_t from, int32_t to, int32_t value) { FillBytes(bank, from, to, value); }
 
-QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_t destination,
-                                int32_t dstOffset) {
+QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_t destination, int32_t dstOffset) {
   const BankEntry* src = SlotRow(source);
   const BankEntry* dst = SlotRow(destination);
   if (!src || !dst) return -1;
@@ -73,8 +70,7 @@ QZ_API int32_t VM_CopyBankBytes(int32_t source, int32_t from, int32_t to, int32_
   }
   if (at < 0 || at >= room) return -1;
   const auto count = static_cast<int32_t>(std::min(hi - lo, room - at));
-  QZ_CopyMemory(static_cast<const unsigned char*>(src->data) + lo, static_cast<unsigned char*>(dst->data) + at,
-                count);
+  QZ_CopyMemory(static_cast<const unsigned char*>(src->data) + lo, static_cast<unsigned char*>(dst->data) + at, count);
   return count;
 }
 

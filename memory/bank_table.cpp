@@ -2,10 +2,10 @@
 // slot allocator that hands their numbers out.
 #include "memory/bank_table.h"
 
-#include "memory/held_bank.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "memory/held_bank.h"
 
 namespace qz::memory {
 
@@ -119,8 +119,8 @@ QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
   LinkList_AddItem(BankTable.allocator, bank);
   // Storage that cannot be had leaves the row without data: the number is
   // returned but names no bank, and the next growth frees the slot.
-  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0,
-                          QZ_AllocMem(size), size, false};
+  BankTable.rows[bank] = {
+      static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, QZ_AllocMem(size), size, false};
   return bank;
 }
 

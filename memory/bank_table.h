@@ -30,8 +30,7 @@ extern BankTableState BankTable;
 // The row of slot n, with or without storage; null outside the table. One
 // unsigned comparison turns away negative numbers and numbers past the table.
 inline BankEntry* SlotRow(int32_t bank) {
-  return static_cast<uint32_t>(bank) < static_cast<uint32_t>(BankTable.slotCount) ? BankTable.rows + bank
-                                                                                   : nullptr;
+  return static_cast<uint32_t>(bank) < static_cast<uint32_t>(BankTable.slotCount) ? BankTable.rows + bank : nullptr;
 }
 
 // The row of bank n when the bank exists, else null.

@@ -2,10 +2,9 @@
 // peeks and pokes at absolute addresses. Addresses are trusted as given.
 #include "memory/raw_memory.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 #include "qz_memory.h"
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "memory/quick_sort.h"
 #include "qz_memory.h"
+
+#include "memory/quick_sort.h"
 
 namespace qz::memory {
 
@@ -51,8 +52,6 @@ QZ_API void VM_SortArrayF(float* elements, int32_t lo, int32_t hi) {
   }
 }
 
-QZ_API void VM_SortIntList(SortPair* const* records, int32_t lo, int32_t hi) {
-  SortRange(RecordList{records}, lo, hi);
-}
+QZ_API void VM_SortIntList(SortPair* const* records, int32_t lo, int32_t hi) { SortRange(RecordList{records}, lo, hi); }
 
 }  // extern "C"

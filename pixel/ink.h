@@ -36,8 +36,7 @@ inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 
 
 template <class Op>
 inline uint32_t PerChannel(uint32_t a, uint32_t b, Op op) {
-  return Rgb(op(Channel(a, 16), Channel(b, 16)), op(Channel(a, 8), Channel(b, 8)),
-             op(Channel(a, 0), Channel(b, 0)));
+  return Rgb(op(Channel(a, 16), Channel(b, 16)), op(Channel(a, 8), Channel(b, 8)), op(Channel(a, 0), Channel(b, 0)));
 }
 
 inline uint32_t BlendHalf(uint32_t d, uint32_t s) {

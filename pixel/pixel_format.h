@@ -157,9 +157,7 @@ inline uint32_t PackColour(int32_t code, uint32_t colour) {
 template <class Fn>
 bool WithFormats(int32_t srcCode, int32_t dstCode, Fn&& fn) {
   bool known = false;
-  WithFormat(srcCode, [&](auto src) {
-    known = WithFormat(dstCode, [&](auto dst) { fn(src, dst); });
-  });
+  WithFormat(srcCode, [&](auto src) { known = WithFormat(dstCode, [&](auto dst) { fn(src, dst); }); });
   return known;
 }
 

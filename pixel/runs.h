@@ -87,8 +87,7 @@ inline uint64_t Pattern8(uint32_t v) {
 template <class P>
 struct FillRowsKernel {
   template <int Bytes>
-  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t pitch, size_t n, int64_t h,
-                                         uint32_t v) {
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t pitch, size_t n, int64_t h, uint32_t v) {
     if constexpr (P::bytes == 3) {
       RunThreeBytes<Bytes>(d, pitch, n, h, v);
     } else {
@@ -118,12 +117,10 @@ struct FillRowsKernel {
   // 3-byte pixels repeat every three vectors; the vector at byte offset o
   // of a row is the one that starts o % 3 bytes into a pixel.
   template <int Bytes>
-  [[gnu::always_inline]] static void RunThreeBytes(uint8_t* d, int64_t pitch, size_t n, int64_t h,
-                                                   uint32_t v) {
+  [[gnu::always_inline]] static void RunThreeBytes(uint8_t* d, int64_t pitch, size_t n, int64_t h, uint32_t v) {
     uint8_t bytes[Bytes + 2];
     for (int i = 0; i < Bytes + 2; ++i) bytes[i] = uint8_t(v >> (8 * (i % 3)));
-    const Vector<Bytes> phase[3] = {LoadVector<Vector<Bytes>>(bytes),
-                                    LoadVector<Vector<Bytes>>(bytes + 1),
+    const Vector<Bytes> phase[3] = {LoadVector<Vector<Bytes>>(bytes), LoadVector<Vector<Bytes>>(bytes + 1),
                                     LoadVector<Vector<Bytes>>(bytes + 2)};
     for (int64_t y = 0; y < h; ++y, d += pitch) {
       if (n < size_t(Bytes)) {
@@ -214,8 +211,8 @@ template <int W>
 // after a first one wherever the row starts. The rows must not overlap.
 struct CopyRowsKernel {
   template <int Bytes>
-  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
-                                         int64_t sPitch, size_t n, int64_t h) {
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n,
+                                         int64_t h) {
     using V = Vector<Bytes>;
     for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
       if (n < size_t(Bytes)) {
@@ -225,8 +222,8 @@ struct CopyRowsKernel {
       StoreVector(d, LoadVector<V>(s));
       size_t i = Bytes - uintptr_t(d) % Bytes;
       for (; i + 4 * Bytes <= n; i += 4 * Bytes) {
-        const V a = LoadVector<V>(s + i), b = LoadVector<V>(s + i + Bytes),
-                c = LoadVector<V>(s + i + 2 * Bytes), e = LoadVector<V>(s + i + 3 * Bytes);
+        const V a = LoadVector<V>(s + i), b = LoadVector<V>(s + i + Bytes), c = LoadVector<V>(s + i + 2 * Bytes),
+                e = LoadVector<V>(s + i + 3 * Bytes);
         StoreVector(d + i, a);
         StoreVector(d + i + Bytes, b);
         StoreVector(d + i + 2 * Bytes, c);
@@ -240,8 +237,7 @@ struct CopyRowsKernel {
 
 // h rows of n bytes copied from s to d; the rows must not overlap. Rows that
 // follow each other without a gap on both sides are one run.
-inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n,
-                     int64_t h) {
+inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n, int64_t h) {
   if (n == 0 || h <= 0) return;
   if (dPitch == int64_t(n) && sPitch == int64_t(n)) {
     n *= size_t(h);
@@ -313,10 +309,8 @@ template <class P, int W>
 // Up to 21 pixels of 3 bytes (the bytes of part) keyed with keys, the key's
 // bytes repeated: a pixel is keyed when its three bytes all equal the key's,
 // and its bytes are then left out of the masked store.
-[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedStep3(uint8_t* d,
-                                                                             const uint8_t* s,
-                                                                             __mmask64 part,
-                                                                             __m512i keys) {
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedStep3(uint8_t* d, const uint8_t* s,
+                                                                            __mmask64 part, __m512i keys) {
   constexpr uint64_t kFirstBytes = 0x1249249249249249;  // bit 3k: byte 0 of pixel k
   const __m512i v = _mm512_maskz_loadu_epi8(part, s);
   const uint64_t same = _mm512_cmpeq_epi8_mask(v, keys);
@@ -325,9 +319,8 @@ template <class P, int W>
 }
 
 // Keyed rows of 3-byte pixels, 21 (63 bytes) a step.
-[[gnu::target(QZ_PIXEL_AVX512)]] inline void KeyedRowsMasked3(uint8_t* d, int64_t dPitch,
-                                                              const uint8_t* s, int64_t sPitch,
-                                                              int64_t w, int64_t h, uint32_t key) {
+[[gnu::target(QZ_PIXEL_AVX512)]] inline void KeyedRowsMasked3(uint8_t* d, int64_t dPitch, const uint8_t* s,
+                                                              int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
   constexpr int64_t kLanes = 21;
   uint8_t keyBytes[64];
   for (int i = 0; i < 64; ++i) keyBytes[i] = uint8_t(key >> (8 * (i % 3)));
@@ -345,45 +338,65 @@ template <class P, int W>
 // the destination is never read (reading it costs a cache miss per row of a
 // sprite dropped anywhere on a frame).
 template <class P, int Width>
-[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedMasked(uint8_t* d,
-                                                                              const uint8_t* s,
-                                                                              int64_t n,
-                                                                              uint32_t key) {
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedMasked(uint8_t* d, const uint8_t* s, int64_t n,
+                                                                             uint32_t key) {
   // A masked load costs more than a plain one: only the last pixels take it.
   const bool whole = n >= Width / P::bytes;
   const uint64_t part = whole ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
   const int mask = int(P::keyMask), k = int(key);
   if constexpr (P::bytes == 4 && Width == 64) {
     const __m512i v = whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi32(__mmask16(part), s);
-    _mm512_mask_storeu_epi32(d, _mm512_mask_cmpneq_epi32_mask(__mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(mask)), _mm512_set1_epi32(k)), v);
+    _mm512_mask_storeu_epi32(d,
+                             _mm512_mask_cmpneq_epi32_mask(
+                                 __mmask16(part), _mm512_and_si512(v, _mm512_set1_epi32(mask)), _mm512_set1_epi32(k)),
+                             v);
   } else if constexpr (P::bytes == 4 && Width == 32) {
-    const __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi32(__mmask8(part), s);
-    _mm256_mask_storeu_epi32(d, _mm256_mask_cmpneq_epi32_mask(__mmask8(part), _mm256_and_si256(v, _mm256_set1_epi32(mask)), _mm256_set1_epi32(k)), v);
+    const __m256i v =
+        whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi32(__mmask8(part), s);
+    _mm256_mask_storeu_epi32(d,
+                             _mm256_mask_cmpneq_epi32_mask(__mmask8(part), _mm256_and_si256(v, _mm256_set1_epi32(mask)),
+                                                           _mm256_set1_epi32(k)),
+                             v);
   } else if constexpr (P::bytes == 4) {
-    const __m128i v = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi32(__mmask8(part), s);
-    _mm_mask_storeu_epi32(d, _mm_mask_cmpneq_epi32_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi32(mask)), _mm_set1_epi32(k)), v);
+    const __m128i v =
+        whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi32(__mmask8(part), s);
+    _mm_mask_storeu_epi32(
+        d, _mm_mask_cmpneq_epi32_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi32(mask)), _mm_set1_epi32(k)), v);
   } else if constexpr (Width == 64) {
     const __m512i v = whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi16(__mmask32(part), s);
-    _mm512_mask_storeu_epi16(d, _mm512_mask_cmpneq_epi16_mask(__mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(mask))), _mm512_set1_epi16(short(k))), v);
+    _mm512_mask_storeu_epi16(
+        d,
+        _mm512_mask_cmpneq_epi16_mask(__mmask32(part), _mm512_and_si512(v, _mm512_set1_epi16(short(mask))),
+                                      _mm512_set1_epi16(short(k))),
+        v);
   } else if constexpr (Width == 32) {
-    const __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi16(__mmask16(part), s);
-    _mm256_mask_storeu_epi16(d, _mm256_mask_cmpneq_epi16_mask(__mmask16(part), _mm256_and_si256(v, _mm256_set1_epi16(short(mask))), _mm256_set1_epi16(short(k))), v);
+    const __m256i v =
+        whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)) : _mm256_maskz_loadu_epi16(__mmask16(part), s);
+    _mm256_mask_storeu_epi16(
+        d,
+        _mm256_mask_cmpneq_epi16_mask(__mmask16(part), _mm256_and_si256(v, _mm256_set1_epi16(short(mask))),
+                                      _mm256_set1_epi16(short(k))),
+        v);
   } else {
-    const __m128i v = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi16(__mmask8(part), s);
-    _mm_mask_storeu_epi16(d, _mm_mask_cmpneq_epi16_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi16(short(mask))), _mm_set1_epi16(short(k))), v);
+    const __m128i v =
+        whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : _mm_maskz_loadu_epi16(__mmask8(part), s);
+    _mm_mask_storeu_epi16(d,
+                          _mm_mask_cmpneq_epi16_mask(__mmask8(part), _mm_and_si128(v, _mm_set1_epi16(short(mask))),
+                                                     _mm_set1_epi16(short(k))),
+                          v);
   }
 }
 
 // Keyed rows of 16-bit and 32-bit pixels, 64 bytes a step, the last pixels
 // of a row in a vector of Width bytes (none when Width is 0).
 template <class P, int Width>
-[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedRowsMaskedTo(
-    uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t whole, int64_t rest,
-    int64_t h, uint32_t key) {
+[[gnu::target(QZ_PIXEL_AVX512), gnu::always_inline]] inline void KeyedRowsMaskedTo(uint8_t* d, int64_t dPitch,
+                                                                                   const uint8_t* s, int64_t sPitch,
+                                                                                   int64_t whole, int64_t rest,
+                                                                                   int64_t h, uint32_t key) {
   constexpr int64_t kLanes = 64 / P::bytes;
   for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) {
-    for (int64_t i = 0; i < whole; i += kLanes)
-      KeyedMasked<P, 64>(d + i * P::bytes, s + i * P::bytes, kLanes, key);
+    for (int64_t i = 0; i < whole; i += kLanes) KeyedMasked<P, 64>(d + i * P::bytes, s + i * P::bytes, kLanes, key);
     if constexpr (Width > 0) KeyedMasked<P, Width>(d + whole * P::bytes, s + whole * P::bytes, rest, key);
   }
 }
@@ -392,9 +405,8 @@ template <class P, int Width>
 // is chosen once: the narrowest that holds them, as a wide masked store that
 // reaches into the next cache line costs as much as one that writes there.
 template <class P>
-[[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s,
-                                                     int64_t sPitch, int64_t w, int64_t h,
-                                                     uint32_t key) {
+[[gnu::target(QZ_PIXEL_AVX512)]] void KeyedRowsMasked(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch,
+                                                      int64_t w, int64_t h, uint32_t key) {
   if constexpr (P::bytes == 3) {
     KeyedRowsMasked3(d, dPitch, s, sPitch, w, h, key);
   } else {
@@ -414,8 +426,8 @@ template <class P>
 template <class P>
 struct KeyedRowsKernel {
   template <int Bytes>
-  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s,
-                                         int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
+  [[gnu::always_inline]] static void Run(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w,
+                                         int64_t h, uint32_t key) {
 #if QZ_PIXEL_X86
     if constexpr (Bytes == 64) {
       KeyedRowsMasked<P>(d, dPitch, s, sPitch, w, h, key);
@@ -430,8 +442,8 @@ struct KeyedRowsKernel {
   }
 
   template <int Bytes>
-  [[gnu::always_inline]] static void Vectors(uint8_t* d, int64_t dPitch, const uint8_t* s,
-                                             int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
+  [[gnu::always_inline]] static void Vectors(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w,
+                                             int64_t h, uint32_t key) {
     using V = typename KeyedVector<P, Bytes>::V;
     const KeyedVector<P, Bytes> pick(key);
     const size_t n = size_t(w) * P::bytes;
@@ -455,8 +467,7 @@ struct KeyedRowsKernel {
 // h rows of w pixels copied from s to d (rows pitch bytes apart), skipping
 // source pixels equal to key; d and s must not overlap.
 template <class P>
-void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w, int64_t h,
-               uint32_t key) {
+void KeyedRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, int64_t w, int64_t h, uint32_t key) {
   RunWidest<KeyedRowsKernel<P>>(d, dPitch, s, sPitch, w, h, key);
 }
 

@@ -47,8 +47,7 @@ inline constexpr VectorPathEntry kVectorPaths[] = {
 inline VectorPath ProcessorPath() {
 #if QZ_PIXEL_X86
   static const VectorPath widest = [] {
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
       return VectorPath::kAvx512;
     return __builtin_cpu_supports("avx2") ? VectorPath::kAvx2 : VectorPath::kBase;
   }();

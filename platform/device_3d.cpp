@@ -29,8 +29,8 @@ using LiveDevices = LiveObjects<SoftwareDevice3D>;
 uint32_t DeviceRelease(QzDevice3D* self) { return LiveDevices::Release(self); }
 
 bool SameFormat(const QzPixelFormat& a, const QzPixelFormat& b) {
-  return a.flags == b.flags && a.rgbBitCount == b.rgbBitCount && a.redMask == b.redMask &&
-         a.greenMask == b.greenMask && a.blueMask == b.blueMask && a.alphaMask == b.alphaMask;
+  return a.flags == b.flags && a.rgbBitCount == b.rgbBitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
+         a.blueMask == b.blueMask && a.alphaMask == b.alphaMask;
 }
 
 // Calls back with a copy, so that the callback cannot change the list; false to stop.
@@ -39,8 +39,7 @@ bool Offer(const QzPixelFormat& format, QzTextureFormatCallback callback, void* 
   return callback(&copy, context) != 0;
 }
 
-int32_t DeviceEnumTextureFormats(QzDevice3D* self, QzTextureFormatCallback callback,
-                                 void* context) {
+int32_t DeviceEnumTextureFormats(QzDevice3D* self, QzTextureFormatCallback callback, void* context) {
   const SoftwareDevice3D* d = LiveDevices::Find(self);
   if (!d) return QZ_ERR_INVALID_OBJECT;
   if (!callback) return QZ_ERR_INVALID_PARAMS;

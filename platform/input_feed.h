@@ -29,7 +29,7 @@ T* MakeFedDevice(std::vector<T*>& (*devices)(), Make&& make) {
 
 void FeedMouseMotion(int32_t dx, int32_t dy, int32_t dz);
 void FeedMouseButton(int32_t button, bool down);  // 0 primary, 1 secondary, 2 middle, 3 fourth
-void FeedMiceLost();  // focus went elsewhere: mice must be acquired again
+void FeedMiceLost();                              // focus went elsewhere: mice must be acquired again
 void FeedKey(int32_t scanCode, bool down);
 void FeedKeysReleased();  // focus went elsewhere: no key stays down
 

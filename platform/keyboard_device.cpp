@@ -1,12 +1,13 @@
 // The software keyboard: key states by scan code, set by the host and by the
 // SDL back end's event pump; and the keyboard the library reads.
-#include "platform/input_feed.h"
-#include "platform/live_objects.h"
-#include "qz_platform.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "qz_platform.h"
+
+#include "platform/input_feed.h"
+#include "platform/live_objects.h"
 
 namespace qz::platform {
 
@@ -66,8 +67,9 @@ using namespace qz::platform;
 extern "C" {
 
 QZ_API QzKeyboardDevice* QzKeyboard_CreateSoftware(void) {
-  SoftwareKeyboard* k =
-      MakeFedDevice(Keyboards, [] { return new (std::nothrow) SoftwareKeyboard{{&kKeyboardVtbl}, 1, {}}; });
+  SoftwareKeyboard* k = MakeFedDevice(Keyboards, [] {
+    return new (std::nothrow) SoftwareKeyboard{{&kKeyboardVtbl}, 1, {}};
+  });
   return k ? &k->base : nullptr;
 }
 

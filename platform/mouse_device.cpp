@@ -1,13 +1,14 @@
 // The software mouse: the host feeds movement and buttons, and so does the
 // SDL back end's event pump; state reads report them the way a relative mouse
 // device does.
-#include "platform/input_feed.h"
-#include "platform/live_objects.h"
-#include "qz_platform.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "qz_platform.h"
+
+#include "platform/input_feed.h"
+#include "platform/live_objects.h"
 
 namespace qz::platform {
 
@@ -34,7 +35,7 @@ struct SoftwareMouse {
   QzMouseDevice base;  // first, so a QzMouseDevice* is a SoftwareMouse*
   uint32_t refs;
   bool acquired;
-  bool lost;  // input was taken away: reads say so until the next acquire
+  bool lost;           // input was taken away: reads say so until the next acquire
   int32_t dx, dy, dz;  // movement since the last read
   uint32_t buttons;
   ~SoftwareMouse() { std::erase(Mice(), this); }
@@ -112,8 +113,8 @@ using namespace qz::platform;
 extern "C" {
 
 QZ_API QzMouseDevice* QzMouse_CreateSoftware(void) {
-  SoftwareMouse* m = MakeFedDevice(
-      Mice, [] { return new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0}; });
+  SoftwareMouse* m =
+      MakeFedDevice(Mice, [] { return new (std::nothrow) SoftwareMouse{{&kMouseVtbl}, 1, false, false, 0, 0, 0, 0}; });
   return m ? &m->base : nullptr;
 }
 

@@ -22,8 +22,8 @@ QzPixelFormat PixelFormatOf(Format format) {
 // be the format's own.
 bool FormatFromPixelFormat(const QzPixelFormat& pf, Format* out) {
   if (pf.flags != QZ_PF_RGB || pf.alphaMask != 0) return false;
-  const int32_t code = pixel::CodeOfMasks({pf.rgbBitCount, pf.redMask, pf.greenMask, pf.blueMask},
-                                          pixel::MaskMatch::kExact);
+  const int32_t code =
+      pixel::CodeOfMasks({pf.rgbBitCount, pf.redMask, pf.greenMask, pf.blueMask}, pixel::MaskMatch::kExact);
   if (code == 0) return false;
   *out = code;
   return true;

@@ -3,8 +3,9 @@
 #ifndef QZ_PLATFORM_PIXEL_FORMAT_H
 #define QZ_PLATFORM_PIXEL_FORMAT_H
 
-#include "pixel/pixel_format.h"
 #include "qz_platform.h"
+
+#include "pixel/pixel_format.h"
 
 namespace qz::platform {
 

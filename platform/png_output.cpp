@@ -1,9 +1,9 @@
 // Presenting a surface headless: its pixels as an 8-bit RGB PNG file.
-#include "platform/png_encoder.h"
-#include "platform/software_surface.h"
-
 #include <new>
 #include <vector>
+
+#include "platform/png_encoder.h"
+#include "platform/software_surface.h"
 
 using namespace qz::platform;
 

@@ -12,8 +12,7 @@ namespace {
 // One channel of a pixel format: where it sits and how many bits it has.
 struct Channel {
   int shift, bits;
-  explicit Channel(uint32_t mask)
-      : shift(mask ? std::countr_zero(mask) : 0), bits(std::popcount(mask)) {}
+  explicit Channel(uint32_t mask) : shift(mask ? std::countr_zero(mask) : 0), bits(std::popcount(mask)) {}
   uint32_t Expand(uint32_t pixel) const {
     if (bits == 0) return 0;
     uint32_t v = (pixel >> shift) & ((1u << bits) - 1);
@@ -40,8 +39,8 @@ void WidenRows(const QzLockedRect& pixels, int32_t width, int32_t height, Channe
       for (int32_t x = 0; x < width; ++x) {
         uint32_t p = 0;
         std::memcpy(&p, from + int64_t(x) * kBytes, kBytes);  // little-endian, as the formats are
-        const uint32_t out = alpha | widen(red, p) << shifts.red | widen(green, p) << shifts.green |
-                             widen(blue, p) << shifts.blue;
+        const uint32_t out =
+            alpha | widen(red, p) << shifts.red | widen(green, p) << shifts.green | widen(blue, p) << shifts.blue;
         std::memcpy(row + int64_t(x) * 4, &out, 4);
       }
     };
@@ -52,8 +51,8 @@ void WidenRows(const QzLockedRect& pixels, int32_t width, int32_t height, Channe
 
 }  // namespace
 
-int32_t WidenPixels(const QzLockedRect& pixels, int32_t width, int32_t height, ChannelShifts shifts,
-                    void* to, int64_t pitch) {
+int32_t WidenPixels(const QzLockedRect& pixels, int32_t width, int32_t height, ChannelShifts shifts, void* to,
+                    int64_t pitch) {
   const int bytes = int(pixels.format.rgbBitCount / 8);
   if (!pixels.pixels || width <= 0 || height <= 0 || bytes < 2 || bytes > 4) return QZ_ERR_INVALID_PIXEL_FORMAT;
   if (bytes == 2) WidenRows<2>(pixels, width, height, shifts, to, pitch);

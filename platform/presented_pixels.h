@@ -16,8 +16,8 @@ constexpr ChannelShifts kRgbaBytes{0, 8, 16, 24};  // R, G, B, A bytes (little-e
 
 // Writes width x height pixels of a 2, 3 or 4-byte surface to rows pitch
 // bytes apart; QZ_ERR_INVALID_PIXEL_FORMAT for another depth or no pixels.
-int32_t WidenPixels(const QzLockedRect& pixels, int32_t width, int32_t height, ChannelShifts shifts,
-                    void* to, int64_t pitch);
+int32_t WidenPixels(const QzLockedRect& pixels, int32_t width, int32_t height, ChannelShifts shifts, void* to,
+                    int64_t pitch);
 
 }  // namespace qz::platform
 

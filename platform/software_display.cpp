@@ -46,13 +46,11 @@ extern "C" {
 
 QZ_API QzDisplay* QzDisplay_CreateSoftware(int32_t formatCode) {
   if (!IsDisplayFormat(formatCode)) return nullptr;
-  auto* d =
-      LiveDisplays::Adopt(new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, formatCode});
+  auto* d = LiveDisplays::Adopt(new (std::nothrow) SoftwareDisplay{{&kDisplayVtbl}, 1, formatCode});
   return d ? &d->base : nullptr;
 }
 
-QZ_API int32_t QzDisplay_CreateScreen(QzDisplay* display, int32_t width, int32_t height,
-                                      QzSurface** out) {
+QZ_API int32_t QzDisplay_CreateScreen(QzDisplay* display, int32_t width, int32_t height, QzSurface** out) {
   if (!display) return QZ_ERR_INVALID_PARAMS;
   QzSurfaceDesc desc{};
   desc.flags = kRequiredFields;

@@ -1,9 +1,10 @@
 // Screen records on the software display, for hosts: the objects a screen
 // bank names, made and released together.
-#include "platform/device_3d.h"
-#include "platform/pixel_format.h"
 #include "qz_gfx.h"
 #include "qz_platform.h"
+
+#include "platform/device_3d.h"
+#include "platform/pixel_format.h"
 
 namespace qz::platform {
 
@@ -23,8 +24,7 @@ using namespace qz::platform;
 
 extern "C" {
 
-QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, int32_t width,
-                                     int32_t height) {
+QZ_API int32_t QzScreen_InitSoftware(ScreenRecord* record, int32_t formatCode, int32_t width, int32_t height) {
   if (!record || !IsDisplayFormat(formatCode)) return QZ_ERR_INVALID_PARAMS;
   QzDisplay* display = QzDisplay_CreateSoftware(formatCode);
   if (!display) return QZ_ERR_OUT_OF_MEMORY;

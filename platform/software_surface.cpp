@@ -1,9 +1,9 @@
 // The software surface's operations: locking, colour keys and release of its pixels in RAM.
 #include "platform/software_surface.h"
 
-#include "platform/software_display.h"
-
 #include <new>
+
+#include "platform/software_display.h"
 
 namespace qz::platform {
 
@@ -57,8 +57,7 @@ SoftwareSurface::~SoftwareSurface() {
   LiveDisplays::Release(display);
 }
 
-int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
-                              int32_t height, QzSurface** out) {
+int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width, int32_t height, QzSurface** out) {
   if (width < 1 || height < 1) return QZ_ERR_INVALID_PARAMS;
   int64_t row = int64_t(width) * pixel::BytesPerPixel(format);
   int64_t pitch = (row + kRowAlign - 1) / kRowAlign * kRowAlign;
@@ -68,8 +67,9 @@ int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t w
   // test replacing it can make any of them fail.
   auto* pixels = new (std::nothrow) uint8_t[size_t(pitch * height)]();
   if (!pixels) return QZ_ERR_OUT_OF_MEMORY;
-  auto* made = new (std::nothrow) SoftwareSurface{
-      {&kSurfaceVtbl}, 1, display, format, width, height, int32_t(pitch), pixels, false, false, 0, PixelFormatOf(format)};
+  auto* made =
+      new (std::nothrow) SoftwareSurface{{&kSurfaceVtbl}, 1,      display, format, width, height,
+                                         int32_t(pitch),  pixels, false,   false,  0,     PixelFormatOf(format)};
   if (!made) {
     delete[] pixels;
     return QZ_ERR_OUT_OF_MEMORY;

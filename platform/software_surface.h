@@ -18,7 +18,7 @@ struct SoftwareSurface {
   uint8_t* pixels;
   bool locked;
   bool hasKey;
-  uint32_t key;  // source colour key, in the surface's format
+  uint32_t key;               // source colour key, in the surface's format
   QzPixelFormat pixelFormat;  // the format's record, made once for every lock
   ~SoftwareSurface();
 };
@@ -26,14 +26,12 @@ struct SoftwareSurface {
 using LiveSurfaces = LiveObjects<SoftwareSurface>;
 
 // Makes a zero-filled surface; QZ_OK or a failure code.
-int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width,
-                              int32_t height, QzSurface** out);
+int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t width, int32_t height, QzSurface** out);
 
 // Table entries implemented in surface_blit.cpp.
-int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,
-                   uint32_t flags, uint32_t fillColour);
-int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
-                       const QzRect* srcRect, uint32_t flags);
+int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect, uint32_t flags,
+                   uint32_t fillColour);
+int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src, const QzRect* srcRect, uint32_t flags);
 
 }  // namespace qz::platform
 

@@ -1,12 +1,11 @@
 // Copies and fills between software surfaces: nearest-neighbour stretching,
 // source colour keys and conversion between pixel formats.
-#include "platform/software_surface.h"
-
-#include "pixel/runs.h"
-
 #include <new>
 #include <type_traits>
 #include <vector>
+
+#include "pixel/runs.h"
+#include "platform/software_surface.h"
 
 namespace qz::platform {
 
@@ -25,8 +24,8 @@ struct View {
 // lie inside the surface, as there is no clipping.
 bool ResolveRect(const QzRect* rect, const SoftwareSurface& s, QzRect* out) {
   *out = rect ? *rect : QzRect{0, 0, s.width, s.height};
-  return out->left >= 0 && out->top >= 0 && out->left < out->right && out->top < out->bottom &&
-         out->right <= s.width && out->bottom <= s.height;
+  return out->left >= 0 && out->top >= 0 && out->left < out->right && out->top < out->bottom && out->right <= s.width &&
+         out->bottom <= s.height;
 }
 
 bool Overlap(const QzRect& a, const QzRect& b) {
@@ -42,8 +41,8 @@ void Fill(const SoftwareSurface& d, const QzRect& r, uint32_t rgb) {
 // Rows of one format and width go through the raster library's row kernels;
 // the source rows never overlap the destination's (CopyRect snapshots them).
 template <class F>
-void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w,
-                        int64_t h, const uint32_t* key) {
+void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sPitch, int64_t w, int64_t h,
+                        const uint32_t* key) {
   if (key) {
     pixel::KeyedRows<F>(d, dPitch, s, sPitch, w, h, *key);
   } else {
@@ -81,8 +80,7 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
   }
 }
 
-int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, const QzRect& dr,
-                 bool keyed) {
+int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, const QzRect& dr, bool keyed) {
   if (keyed && !s.hasKey) return QZ_ERR_NO_COLOR_KEY;
   View src{s.pixels, s.pitch, s.format};
   // A copy within one surface reads from a snapshot, so overlapping
@@ -97,8 +95,7 @@ int32_t CopyRect(const SoftwareSurface& s, QzRect sr, const SoftwareSurface& d, 
     }
     for (int32_t y = sr.top; y < sr.bottom; ++y) {
       std::memcpy(&snapshot[size_t((y - sr.top) * row)],
-                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * pixel::BytesPerPixel(s.format),
-                  size_t(row));
+                  s.pixels + int64_t(y) * s.pitch + int64_t(sr.left) * pixel::BytesPerPixel(s.format), size_t(row));
     }
     src = {snapshot.data(), int32_t(row), s.format};
     sr = {0, 0, sr.right - sr.left, sr.bottom - sr.top};
@@ -120,8 +117,8 @@ int32_t CheckPair(const SoftwareSurface& d, QzSurface* src, SoftwareSurface** ou
 
 }  // namespace
 
-int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect,
-                   uint32_t flags, uint32_t fillColour) {
+int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect, uint32_t flags,
+                   uint32_t fillColour) {
   const SoftwareSurface* target = LiveSurfaces::Find(self);
   if (!target) return QZ_ERR_INVALID_OBJECT;
   const SoftwareSurface& d = *target;
@@ -140,8 +137,7 @@ int32_t SurfaceBlt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzR
   return CopyRect(*s, sr, d, dr, flags & QZ_BLT_KEYSRC);
 }
 
-int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src,
-                       const QzRect* srcRect, uint32_t flags) {
+int32_t SurfaceBltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src, const QzRect* srcRect, uint32_t flags) {
   const SoftwareSurface* target = LiveSurfaces::Find(self);
   if (!target) return QZ_ERR_INVALID_OBJECT;
   const SoftwareSurface& d = *target;

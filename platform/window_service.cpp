@@ -2,13 +2,13 @@
 // handles that are never reused while the library is loaded. A window made on
 // the SDL back end has a real window behind its record, which every change is
 // applied to and every read is refreshed from.
-#include "platform/native_windows.h"
-
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
 #include <string>
+
+#include "platform/native_windows.h"
 
 namespace qz::platform {
 
@@ -92,8 +92,7 @@ int32_t CreateWindow(const char* title, int32_t x, int32_t y, int32_t width, int
   window.placement.showCmd = kShowNormal;
   window.placement.minX = window.placement.minY = -1;
   window.placement.maxX = window.placement.maxY = -1;
-  window.placement.normal = {x, y, Fit(int64_t(x) + std::max(width, 0)),
-                             Fit(int64_t(y) + std::max(height, 0))};
+  window.placement.normal = {x, y, Fit(int64_t(x) + std::max(width, 0)), Fit(int64_t(y) + std::max(height, 0))};
   if (NativeWindows* system = CurrentNativeWindows()) {
     window.native = system->Create(window.title.c_str(), window.placement.normal);
     if (!window.native) return 0;
@@ -117,8 +116,7 @@ using namespace qz::platform;
 
 extern "C" {
 
-QZ_API int32_t QzWin_Create(const char* title, int32_t x, int32_t y, int32_t width,
-                            int32_t height) {
+QZ_API int32_t QzWin_Create(const char* title, int32_t x, int32_t y, int32_t width, int32_t height) {
   try {
     return CreateWindow(title, x, y, width, height);
   } catch (const std::bad_alloc&) {
@@ -133,8 +131,8 @@ QZ_API void QzWin_Destroy(int32_t hwnd) {
   Table().windows.erase(hwnd);
 }
 
-QZ_API int32_t QzWin_SetWindowPos(int32_t hwnd, int32_t /*insertAfter*/, int32_t x, int32_t y,
-                                  int32_t cx, int32_t cy, uint32_t flags) {
+QZ_API int32_t QzWin_SetWindowPos(int32_t hwnd, int32_t /*insertAfter*/, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                                  uint32_t flags) {
   Window* window = Find(hwnd);
   if (!window) return 0;
   Refresh(*window);

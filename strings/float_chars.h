@@ -10,10 +10,10 @@
 #include <system_error>
 
 #ifndef __cpp_lib_to_chars
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #endif
@@ -57,7 +57,8 @@ inline std::to_chars_result FloatToChars(char* first, char* last, float value) {
       if (std::strtof(scientific, nullptr) == value) break;
     }
   } else {
-    std::snprintf(scientific, sizeof scientific, "%s%s", std::signbit(value) ? "-" : "", std::isnan(value) ? "nan" : "inf");
+    std::snprintf(scientific, sizeof scientific, "%s%s", std::signbit(value) ? "-" : "",
+                  std::isnan(value) ? "nan" : "inf");
   }
   std::string text = scientific;
   if (std::isfinite(value)) {

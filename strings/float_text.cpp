@@ -1,13 +1,13 @@
 // Float text: the 7-significant-digit writer and the decimal reader.
 #include "strings/float_text.h"
 
-#include "strings/float_chars.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "strings/float_chars.h"
 
 namespace qz::strings {
 
@@ -71,10 +71,8 @@ std::string RoundSeven(const std::string& digits) {
   if (digits.size() > 7 && digits[7] >= '5') {
     int i = 6;
     for (; i >= 0 && kept[i] == '9'; --i) kept[i] = '0';
-    if (i < 0)
-      kept.insert(kept.begin(), '1');
-    else
-      ++kept[i];
+    if (i < 0) kept.insert(kept.begin(), '1');
+    else ++kept[i];
   }
   return kept;
 }

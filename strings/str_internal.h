@@ -4,14 +4,15 @@
 #ifndef QZ_STRINGS_STR_INTERNAL_H
 #define QZ_STRINGS_STR_INTERNAL_H
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "qz_memory.h"
+#include "qz_strings.h"
 
 #include "memory/bank_table.h"
 #include "memory/held_bank.h"
-#include "qz_memory.h"
-#include "qz_strings.h"
 #include "strings/string_bank.h"
 
 namespace qz::strings {
@@ -143,8 +144,8 @@ struct ByteSet {
   static constexpr int32_t kFew = 4;
   bool member[256] = {};
   bool empty = true;
-  int32_t distinct = 0;           // how many byte values are members
-  unsigned char few[kFew] = {};   // the members when there are at most kFew, padded with the first
+  int32_t distinct = 0;          // how many byte values are members
+  unsigned char few[kFew] = {};  // the members when there are at most kFew, padded with the first
   explicit ByteSet(int32_t setBank);
   bool Has(unsigned char c) const { return member[c]; }
 };
@@ -192,8 +193,8 @@ inline unsigned char FoldUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? 
 
 // 0-based index of the first occurrence of pattern in text at or after from
 // (ASCII case folded when fold is set), or -1.
-int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32_t patternLength,
-                    int32_t from, bool fold);
+int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32_t patternLength, int32_t from,
+                    bool fold);
 
 // 0-based index of the first member of set in text at or after from, or -1.
 int32_t FindMember(const char* text, int32_t length, int32_t from, const ByteSet& set);

@@ -23,8 +23,7 @@ void CopyFrontToBack(char* to, const char* from, int32_t n) {
 void CopyChrs(int32_t bank, int32_t position, int32_t count, void* destination) {
   const StrRef s = StrGet(bank);
   if (!s.chars || !destination || position < 0 || position >= s.length || count <= 0) return;
-  CopyFrontToBack(static_cast<char*>(destination), s.chars + position,
-                  std::min(count, s.length - position));
+  CopyFrontToBack(static_cast<char*>(destination), s.chars + position, std::min(count, s.length - position));
 }
 
 bool PointsInto(const void* p, int32_t bank) {

@@ -59,9 +59,7 @@ QZ_API void VM_StrLower(int32_t source, int32_t destination) { OnBanks(source, d
 
 QZ_API void VM_StrUpper(int32_t source, int32_t destination) { OnBanks(source, destination, VM_StrUpperPtr); }
 
-QZ_API void VM_StrAutoCaps(int32_t source, int32_t destination) {
-  OnBanks(source, destination, VM_StrAutoCapsPtr);
-}
+QZ_API void VM_StrAutoCaps(int32_t source, int32_t destination) { OnBanks(source, destination, VM_StrAutoCapsPtr); }
 
 QZ_API void VM_StrFlip(int32_t source, int32_t destination) { OnBanks(source, destination, VM_StrFlipPtr); }
 }

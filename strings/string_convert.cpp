@@ -31,14 +31,10 @@ Prefixed ReadPrefixed(const char*& p, int32_t& n) {
   for (int32_t i = 1; i < n; ++i) {
     const char c = p[i];
     uint32_t digit;
-    if (c >= '0' && c <= (hex ? '9' : '1'))
-      digit = static_cast<uint32_t>(c - '0');
-    else if (hex && c >= 'A' && c <= 'F')
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    else if (hex && c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    else
-      break;
+    if (c >= '0' && c <= (hex ? '9' : '1')) digit = static_cast<uint32_t>(c - '0');
+    else if (hex && c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+    else if (hex && c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else break;
     r.value = (r.value << (hex ? 4 : 1)) | digit;
   }
   return r;

@@ -41,8 +41,8 @@ constexpr int32_t kNoTable = -2;
 
 // Knuth-Morris-Pratt from position from: linear whatever the text and
 // pattern, for the inputs on which comparing at each candidate is not.
-int32_t FindLinear(const char* text, int32_t length, const char* pattern, int32_t patternLength,
-                   int32_t from, bool fold) {
+int32_t FindLinear(const char* text, int32_t length, const char* pattern, int32_t patternLength, int32_t from,
+                   bool fold) {
   auto key = [fold](char c) {
     const auto u = static_cast<unsigned char>(c);
     return fold ? FoldUpper(u) : u;
@@ -93,8 +93,8 @@ int32_t FindAllMatches(const SourceText& s, const StrRef& p, int32_t start, bool
 
 }  // namespace
 
-int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32_t patternLength,
-                    int32_t from, bool fold) {
+int32_t FindPattern(const char* text, int32_t length, const char* pattern, int32_t patternLength, int32_t from,
+                    bool fold) {
   if (patternLength <= 0 || from < 0 || patternLength > length) return -1;
   const int32_t last = length - patternLength;  // the last possible start
   if (from > last) return -1;
@@ -183,8 +183,8 @@ QZ_API int32_t VM_StrInstringOLD(int32_t source, int32_t pattern, int32_t start,
   return VM_StrInstring(source, pattern, start, 0);
 }
 
-QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacement, int32_t start,
-                             int32_t mode, int32_t firstOnly, int32_t destination) {
+QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacement, int32_t start, int32_t mode,
+                             int32_t firstOnly, int32_t destination) {
   if (!StrGet(destination).chars) return 0;
   const int32_t length = VM_StrLen(source);
   start = std::max(start, 1);
@@ -193,8 +193,7 @@ QZ_API int32_t VM_StrReplace(int32_t source, int32_t pattern, int32_t replacemen
   if (p.length == 0 || p.length > length) return VM_CopyStrToStr(destination, source);
   // Source and replacement are read after the destination is rewritten.
   SourceText s, r;
-  if (!ReadSource(source, destination, s) || !ReadSource(replacement, destination, r))
-    return VM_StrLen(destination);
+  if (!ReadSource(source, destination, s) || !ReadSource(replacement, destination, r)) return VM_StrLen(destination);
   const int32_t count = FindAllMatches(s, p, start - 1, mode != 0, firstOnly == 1);
   if (count <= 0) return count == 0 ? VM_CopyStrToStr(destination, source) : VM_StrLen(destination);
   const int64_t n = int64_t{s.length} + int64_t{count} * (r.length - p.length);

@@ -90,9 +90,7 @@ QZ_API void VM_StrTrimRight(int32_t source, int32_t set, int32_t destination) {
   Trim(source, set, destination, false, true);
 }
 
-QZ_API void VM_StrTrim(int32_t source, int32_t set, int32_t destination) {
-  Trim(source, set, destination, true, true);
-}
+QZ_API void VM_StrTrim(int32_t source, int32_t set, int32_t destination) { Trim(source, set, destination, true, true); }
 
 QZ_API int32_t VM_StrInsert(int32_t source, int32_t text, int32_t count, int32_t destination) {
   if (VM_StrLen(text) == 0) return VM_CopyStrToStr(destination, source);
@@ -125,13 +123,11 @@ QZ_API int32_t VM_StrMake(int32_t source, int32_t times, int32_t destination) {
   return StrFinish(d, static_cast<int32_t>(n));
 }
 
-QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int32_t group,
-                         int32_t destination) {
+QZ_API int32_t VM_StrPad(int32_t source, int32_t separator, int32_t counter, int32_t group, int32_t destination) {
   group = std::max(group, 1);
   if (group >= VM_StrLen(source)) return VM_CopyStrToStr(destination, source);
   SourceText s, sep;
-  if (!ReadSource(source, destination, s) || !ReadSource(separator, destination, sep))
-    return VM_StrLen(destination);
+  if (!ReadSource(source, destination, s) || !ReadSource(separator, destination, sep)) return VM_StrLen(destination);
   const StrRef d = StrRoomFor(destination, int64_t{s.length} + int64_t{sep.length} * (s.length / group + 1));
   if (!d.chars) return VM_StrLen(destination);
   int64_t running = counter;

@@ -2,9 +2,8 @@
 // the 32-bit build reaches past 2 GiB too.
 #include "system/channel_table.h"
 
-#include <sys/stat.h>
-
 #include <new>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace qz::system {

@@ -1,10 +1,9 @@
 // The millisecond timer and the available-memory query.
-#include "qz_system.h"
-
-#include <sys/sysinfo.h>
-
 #include <cstdio>
 #include <ctime>
+#include <sys/sysinfo.h>
+
+#include "qz_system.h"
 
 namespace qz::system {
 

@@ -1,6 +1,7 @@
 // The debug counters and their query, exported under two names.
-#include "qz_system.h"
 #include "system/debug_counters.h"
+
+#include "qz_system.h"
 
 namespace qz::system {
 
@@ -21,9 +22,7 @@ using namespace qz::system;
 extern "C" {
 
 // A slot outside the table reads 0 rather than memory beside it.
-QZ_API int32_t QZ_WindowDebug(int32_t slot) {
-  return slot >= 0 && slot < kDebugCounterCount ? DebugCounters[slot] : 0;
-}
+QZ_API int32_t QZ_WindowDebug(int32_t slot) { return slot >= 0 && slot < kDebugCounterCount ? DebugCounters[slot] : 0; }
 
 QZ_API int32_t QZ_WindowDebug2(int32_t slot) __attribute__((alias("QZ_WindowDebug")));
 

@@ -1,9 +1,10 @@
 // Binary transfers on file channels: little-endian integers and floats, and
 // raw memory ranges.
-#include "qz_system.h"
-#include "system/channel_table.h"
-
 #include <cstring>
+
+#include "qz_system.h"
+
+#include "system/channel_table.h"
 
 namespace qz::system {
 
@@ -61,9 +62,7 @@ QZ_API int32_t VM_FileReadL(int32_t channel, int32_t position) {
   return static_cast<int32_t>(ReadLittle<4>(channel, position));
 }
 
-QZ_API float VM_FileReadF(int32_t channel, int32_t position) {
-  return BitsAs<float>(ReadLittle<4>(channel, position));
-}
+QZ_API float VM_FileReadF(int32_t channel, int32_t position) { return BitsAs<float>(ReadLittle<4>(channel, position)); }
 
 QZ_API int32_t VM_FileWriteB(int32_t channel, int32_t position, int32_t value) {
   return WriteLittle<1>(channel, position, static_cast<uint32_t>(value));
@@ -95,9 +94,8 @@ QZ_API int32_t VM_FileWriteMem(int32_t handle, int32_t position, const void* sta
   if (!channel) return 0;
   if (!start || !end) return channel->Failed() ? 0 : 1;
   const auto from = reinterpret_cast<uintptr_t>(start), to = reinterpret_cast<uintptr_t>(end);
-  const bool written = AtPosition(*channel, position, [&] {
-    return to > from ? channel->Write(start, to - from) : !channel->Failed();
-  });
+  const bool written =
+      AtPosition(*channel, position, [&] { return to > from ? channel->Write(start, to - from) : !channel->Failed(); });
   return written ? 1 : 0;
 }
 

@@ -1,14 +1,14 @@
 // Opening and closing file channels, and the position, end and size queries.
-#include "qz_memory.h"
-#include "qz_system.h"
-#include "strings/string_bank.h"
-#include "system/channel_table.h"
-
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include "qz_memory.h"
+#include "qz_system.h"
+
+#include "strings/string_bank.h"
+#include "system/channel_table.h"
 
 using namespace qz::strings;
 
@@ -50,9 +50,7 @@ int32_t Open(int32_t name, const char* mode) {
 }
 
 // Positions and sizes past 2 GiB read as the largest int32 rather than wrapping.
-int32_t Saturated(int64_t value) {
-  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-}
+int32_t Saturated(int64_t value) { return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value); }
 
 }  // namespace
 

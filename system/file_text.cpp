@@ -1,13 +1,14 @@
 // Text on file channels: CR LF lines, NUL-terminated and fixed-length text,
 // and numbers read from a line.
+#include <algorithm>
+#include <cstring>
+
 #include "qz_strings.h"
 #include "qz_system.h"
+
 #include "strings/str_internal.h"
 #include "strings/string_bank.h"
 #include "system/channel_table.h"
-
-#include <algorithm>
-#include <cstring>
 
 using namespace qz::strings;
 

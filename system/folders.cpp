@@ -1,14 +1,14 @@
 // The current folder, and the temporary and user-data folders written into strings.
-#include "qz_system.h"
-#include "strings/string_bank.h"
-
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
+
+#include "qz_system.h"
+
+#include "strings/string_bank.h"
 
 using namespace qz::strings;
 

@@ -29,9 +29,7 @@ Record* HostRecord(int32_t bank) {
 
 // A value computed in 64 bits, saturated to int32, so host numbers near the
 // limits give an edge at the limit instead of overflowing.
-inline int32_t Saturate(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+inline int32_t Saturate(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
 
 }  // namespace qz::system
 

@@ -18,9 +18,8 @@ static_assert(sizeof(KeyEntry) == 8);
 
 KeyEntry KeyStateTable[QZ_KEY_COUNT];
 
-constexpr int32_t kFunctionKeys[] = {QZ_KEY_F1, QZ_KEY_F2, QZ_KEY_F3, QZ_KEY_F4,
-                                     QZ_KEY_F5, QZ_KEY_F6, QZ_KEY_F7, QZ_KEY_F8,
-                                     QZ_KEY_F9, QZ_KEY_F10, QZ_KEY_F11, QZ_KEY_F12};
+constexpr int32_t kFunctionKeys[] = {QZ_KEY_F1, QZ_KEY_F2, QZ_KEY_F3, QZ_KEY_F4,  QZ_KEY_F5,  QZ_KEY_F6,
+                                     QZ_KEY_F7, QZ_KEY_F8, QZ_KEY_F9, QZ_KEY_F10, QZ_KEY_F11, QZ_KEY_F12};
 
 // A keyboard that cannot be read leaves the table as it was.
 void ReadKeyboard() {

@@ -1,6 +1,7 @@
 // The mouse functions on a mouse bank: acquiring the device, polling it into
 // the record, and the position, movement, wheel and button queries.
 #include "qz_system.h"
+
 #include "system/debug_counters.h"
 #include "system/host_record.h"
 

@@ -1,6 +1,7 @@
 // The window functions on a window handle, with a placement of their own
 // instead of a host record.
 #include "qz_system.h"
+
 #include "system/host_record.h"
 
 namespace qz::system {

@@ -1,6 +1,7 @@
 // The window functions on a window bank: placement, centring, full screen,
 // position and size queries, close requests and the title.
 #include "qz_system.h"
+
 #include "strings/string_bank.h"
 #include "system/host_record.h"
 

@@ -4,8 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "pixel/runs.h"
 #include "qz_vgfx.h"
+
+#include "pixel/runs.h"
 #include "vgfx/combine.h"
 #include "vgfx/raster_state.h"
 
@@ -24,8 +25,7 @@ struct BlitGeometry {
 
 // Inlined: a Rect passed by value through a call stalls on store forwarding,
 // a tenth of the time of a 64 x 64 sprite.
-[[gnu::always_inline]] inline bool ClipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY,
-                                            BlitGeometry& g) {
+[[gnu::always_inline]] inline bool ClipBlit(Rect s, int64_t dx, int64_t dy, bool flipX, bool flipY, BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   // The source rectangle stays inside the buffer's rows; a mirrored copy
   // loses the matching destination columns at the other end.
@@ -104,8 +104,7 @@ struct UnaliasedSource {
   Buffer src;
   const BlitGeometry* g;
 
-  [[gnu::always_inline]] explicit UnaliasedSource(const BlitGeometry& blit)
-      : src(g_raster.src), g(&blit) {
+  [[gnu::always_inline]] explicit UnaliasedSource(const BlitGeometry& blit) : src(g_raster.src), g(&blit) {
     if (!Overlapping(blit)) return;
     local = blit;
     src = ScratchSource(blit, scratch, local);
@@ -142,8 +141,8 @@ void CopyKeyedRows(const Buffer& src, const BlitGeometry& g, uint32_t key) {
 // pixel that is not keyed out; (ox, oy) takes a scratch copy's positions back
 // to the source's.
 template <class PS, class PD, class Combine>
-void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox,
-               int64_t oy, Combine&& combine) {
+void EachPixel(const Buffer& src, const BlitGeometry& g, bool keyed, uint32_t mask, int64_t ox, int64_t oy,
+               Combine&& combine) {
   const Buffer& dst = g_raster.dst;
   const uint32_t key = PS::Pack(mask) & PS::keyMask;
   const ptrdiff_t sStep = ptrdiff_t(g.stepX) * PS::bytes;
@@ -168,8 +167,7 @@ bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&&
   if (!u.src.pixels) return false;
   WithFormats(u.src.format, g_raster.dst.format, [&](auto ps, auto pd) {
     withCombine([&](auto&& combine) {
-      EachPixel<decltype(ps), decltype(pd)>(u.src, *u.g, keyed, mask, g.sx - u.g->sx, g.sy - u.g->sy,
-                                            combine);
+      EachPixel<decltype(ps), decltype(pd)>(u.src, *u.g, keyed, mask, g.sx - u.g->sx, g.sy - u.g->sy, combine);
     });
   });
   return true;
@@ -179,13 +177,11 @@ bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&&
 
 extern "C" {
 
-QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
-                         int32_t y, int32_t mask, int32_t mode) {
+QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mask,
+                         int32_t mode) {
   const Buffer& dst = g_raster.dst;
   BlitGeometry g;
-  if (!dst.Usable() || !g_raster.src.Usable() ||
-      !ClipBlit({left, top, right, bottom}, x, y, false, false, g))
-    return 0;
+  if (!dst.Usable() || !g_raster.src.Usable() || !ClipBlit({left, top, right, bottom}, x, y, false, false, g)) return 0;
   const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
   const Ink ink = InkOf(mode);
   const bool sameFormat = FormatEntry(dst.format).type == FormatEntry(g_raster.src.format).type;
@@ -204,13 +200,11 @@ QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t botto
   return 1;
 }
 
-QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x,
-                           int32_t y, int32_t mode, int32_t mask, int32_t p1, int32_t p2,
-                           int32_t p3, int32_t /*p4*/) {
+QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mode,
+                           int32_t mask, int32_t p1, int32_t p2, int32_t p3, int32_t /*p4*/) {
   BlitGeometry g;
   if (!g_raster.dst.Usable() || !g_raster.src.Usable() ||
-      !ClipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0,
-                (p3 & VGFX_MIRROR_Y) != 0, g))
+      !ClipBlit({left, top, right, bottom}, x, y, (p3 & VGFX_MIRROR_X) != 0, (p3 & VGFX_MIRROR_Y) != 0, g))
     return 0;
   const EffectValues values{uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)};
   return CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask),

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "qz_vgfx.h"
+
 #include "vgfx/spans.h"
 
 using namespace qz::pixel;
@@ -10,8 +11,7 @@ using namespace qz::vgfx;
 
 extern "C" {
 
-QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour,
-                        int32_t mode) {
+QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour, int32_t mode) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const int64_t l = left, t = top, r = right, b = bottom;
@@ -27,8 +27,8 @@ QZ_API int32_t VGFX_Box(int32_t left, int32_t top, int32_t right, int32_t bottom
   });
 }
 
-QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1,
-                             int32_t c2, int32_t c3, int32_t c4) {
+QZ_API int32_t VGFX_ShadeBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c1, int32_t c2, int32_t c3,
+                             int32_t c4) {
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(c1, c2);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "qz_vgfx.h"
+
 #include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
@@ -22,8 +23,7 @@ void Recolour(const int32_t* rect, Fn&& fn) {
     using P = decltype(fmt);
     for (int64_t y = r.top; y < r.bottom; ++y) {
       uint8_t* p = b.At(r.left, y);
-      for (int64_t x = r.left; x < r.right; ++x, p += P::bytes)
-        P::Store(p, P::Pack(fn(P::Unpack(P::Load(p)), x, y)));
+      for (int64_t x = r.left; x < r.right; ++x, p += P::bytes) P::Store(p, P::Pack(fn(P::Unpack(P::Load(p)), x, y)));
     }
   });
 }
@@ -65,22 +65,20 @@ QZ_API void VGFX_FillRect_GreyScale(const int32_t* rect) {
   });
 }
 
-QZ_API void VGFX_FillRect_PhongMap(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius,
-                                   int32_t colour, int32_t intensity) {
+QZ_API void VGFX_FillRect_PhongMap(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius, int32_t colour,
+                                   int32_t intensity) {
   const Falloff f = FalloffAround(cx, cy, radius);
   const int64_t strength = ClampInt(intensity, 0, 255);
   Recolour(rect, [&](uint32_t c, int64_t x, int64_t y) {
     const int64_t t = f(x, y);
     // t^2 * intensity / 255 in 1/65536 units.
     const int64_t k = (t * t >> 16) * strength / 255;
-    return AddSaturate(c, PerChannel(uint32_t(colour), 0, [k](uint32_t a, uint32_t) {
-                         return uint32_t((a * k) >> 16);
-                       }));
+    return AddSaturate(c,
+                       PerChannel(uint32_t(colour), 0, [k](uint32_t a, uint32_t) { return uint32_t((a * k) >> 16); }));
   });
 }
 
-QZ_API void VGFX_FillRect_Light(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius,
-                                int32_t ambient) {
+QZ_API void VGFX_FillRect_Light(const int32_t* rect, int32_t cx, int32_t cy, int32_t radius, int32_t ambient) {
   const Falloff f = FalloffAround(cx, cy, radius);
   const int64_t base = ClampInt(ambient, 0, 255);
   Recolour(rect, [&](uint32_t c, int64_t x, int64_t y) {

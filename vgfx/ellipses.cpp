@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qz_vgfx.h"
+
 #include "vgfx/spans.h"
 
 using namespace qz::pixel;
@@ -41,9 +42,7 @@ class HalfWidths {
 
  private:
   // 4 dx^2 b^2 + 4 dy^2 a^2 < a^2 b^2, all in integers (never equal: the right side is odd).
-  bool Inside(int64_t dx, int64_t dy) const {
-    return 4 * dx * dx * b2_ + 4 * dy * dy * a2_ < a2_ * b2_;
-  }
+  bool Inside(int64_t dx, int64_t dy) const { return 4 * dx * dx * b2_ + 4 * dy * dy * a2_ < a2_ * b2_; }
   int64_t rx_, ry_, a2_ = 0, b2_ = 0;
   bool exact_ = false;
 };
@@ -78,8 +77,7 @@ QZ_API int32_t VGFX_Circle(int32_t x, int32_t y, int32_t radius, int32_t colour,
   return DrawEllipse(x, y, radius, radius, uint32_t(colour), mode);
 }
 
-QZ_API int32_t VGFX_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour,
-                            int32_t mode) {
+QZ_API int32_t VGFX_Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t colour, int32_t mode) {
   return DrawEllipse(x, y, rx, ry, uint32_t(colour), mode);
 }
 

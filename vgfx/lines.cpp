@@ -2,9 +2,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "qz_vgfx.h"
+
 #include "pixel/ink.h"
 #include "pixel/runs.h"
-#include "qz_vgfx.h"
 #include "vgfx/raster_state.h"
 
 using namespace qz::pixel;
@@ -41,8 +42,8 @@ void ClipOffsets(int64_t origin, int64_t s, int64_t lo, int64_t hi, int64_t& kLo
 // cut directly, then the minor range by bisection on the (never falling)
 // minor offset, only when an end of the cut range lies outside it. Exact, so
 // clipping draws just the pixels of the whole line.
-bool VisibleSteps(const Axes& a, int64_t majorLo, int64_t majorHi, int64_t minorLo,
-                  int64_t minorHi, int64_t& first, int64_t& last) {
+bool VisibleSteps(const Axes& a, int64_t majorLo, int64_t majorHi, int64_t minorLo, int64_t minorHi, int64_t& first,
+                  int64_t& last) {
   int64_t lo, hi;
   ClipOffsets(a.major0, a.sMajor, majorLo, majorHi, lo, hi);
   first = lo < 0 ? 0 : lo;
@@ -80,8 +81,8 @@ bool VisibleSteps(const Axes& a, int64_t majorLo, int64_t majorHi, int64_t minor
 // keeps the next store off the chain through e (a select measured twice as
 // slow).
 template <class P, Ink I>
-void StepLine(uint8_t* p, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t e,
-              int64_t twoM, int64_t twoN, uint32_t colour, uint32_t packed) {
+void StepLine(uint8_t* p, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t e, int64_t twoM,
+              int64_t twoN, uint32_t colour, uint32_t packed) {
   for (;;) {
     P::Store(p, ApplyInk<P, I>(P::Load(p), colour, packed));
     if (--count == 0) return;
@@ -99,8 +100,12 @@ int32_t DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  const Axes a{xMajor ? x1 : y1, xMajor ? y1 : x1, dMajor < 0 ? -1 : 1, dMinor < 0 ? -1 : 1,
-               uint64_t(std::llabs(dMajor)), uint64_t(std::llabs(dMinor))};
+  const Axes a{xMajor ? x1 : y1,
+               xMajor ? y1 : x1,
+               dMajor < 0 ? -1 : 1,
+               dMinor < 0 ? -1 : 1,
+               uint64_t(std::llabs(dMajor)),
+               uint64_t(std::llabs(dMinor))};
   int64_t first, last;
   if (!(xMajor ? VisibleSteps(a, v.left, v.right, v.top, v.bottom, first, last)
                : VisibleSteps(a, v.top, v.bottom, v.left, v.right, first, last)))
@@ -131,8 +136,8 @@ int32_t DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour
     const ptrdiff_t majorStep = a.sMajor * (xMajor ? across : down);
     const ptrdiff_t minorStep = a.sMinor * (xMajor ? down : across);
     WithInk(ink, [&](auto i) {
-      StepLine<P, decltype(i)::value>(b.At(x, y), count, majorStep, minorStep, e,
-                                      int64_t(2 * a.m), int64_t(2 * a.n), colour, packed);
+      StepLine<P, decltype(i)::value>(b.At(x, y), count, majorStep, minorStep, e, int64_t(2 * a.m), int64_t(2 * a.n),
+                                      colour, packed);
     });
   });
   return 1;
@@ -142,13 +147,11 @@ int32_t DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour
 
 extern "C" {
 
-QZ_API int32_t VGFX_WriteLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
-                              int32_t mode) {
+QZ_API int32_t VGFX_WriteLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode) {
   return DrawLine(x1, y1, x2, y2, uint32_t(colour), mode);
 }
 
-QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour,
-                                 int32_t mode) {
+QZ_API int32_t VGFX_DrawModeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t mode) {
   return DrawLine(x1, y1, x2, y2, uint32_t(colour), mode);
 }
 

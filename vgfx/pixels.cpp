@@ -1,5 +1,6 @@
 // Single pixels: dots, reads, run lengths and strip reads.
 #include "qz_vgfx.h"
+
 #include "pixel/ink.h"
 #include "vgfx/raster_state.h"
 
@@ -42,24 +43,20 @@ QZ_API int32_t VGFX_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) 
   return 1;
 }
 
-QZ_API int32_t VGFX_Dot(int32_t x, int32_t y, int32_t colour) {
-  return VGFX_FastDot(x, y, colour, 0);
-}
+QZ_API int32_t VGFX_Dot(int32_t x, int32_t y, int32_t colour) { return VGFX_FastDot(x, y, colour, 0); }
 
 QZ_API int32_t VGFX_Point(int32_t x, int32_t y) { return ReadPixel(x, y); }
 
 QZ_API int32_t VGFX_FastPoint(int32_t x, int32_t y) { return ReadPixel(x, y); }
 
-QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags,
-                                   int32_t limit) {
+QZ_API int32_t VGFX_PixelRunLength(int32_t x, int32_t y, int32_t colour, int32_t flags, int32_t limit) {
   const Buffer& b = g_raster.dst;
   if (!b.Usable() || !InsideView(x, y)) return 0;
   const int dir = flags & 3;
   const bool countDiffering = (flags & 4) != 0;
   const Rect& v = g_raster.view;
   // Pixels to the viewport's edge in that direction, (x, y) included.
-  const int64_t room[4] = {v.right - x, int64_t(x) - v.left + 1, v.bottom - y,
-                           int64_t(y) - v.top + 1};
+  const int64_t room[4] = {v.right - x, int64_t(x) - v.left + 1, v.bottom - y, int64_t(y) - v.top + 1};
   int64_t most = room[dir];
   if (limit > 0 && limit < most) most = limit;
   int64_t n = 0;

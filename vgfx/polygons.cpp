@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qz_vgfx.h"
+
 #include "vgfx/combine.h"
 #include "vgfx/spans.h"
 
@@ -64,8 +65,7 @@ bool Rasterise(const Triangle& t, SpanFn&& span) {
     const int64_t x1 = std::min(int64_t(std::ceil(xr - 0.5)), v.right);
     if (x0 >= x1) continue;
     double at[3] = {};
-    for (int k = 0; k < N; ++k)
-      at[k] = p0.a[k] + dadx[k] * (x0 + 0.5 - p0.x) + dady[k] * (yc - p0.y);
+    for (int k = 0; k < N; ++k) at[k] = p0.a[k] + dadx[k] * (x0 + 0.5 - p0.x) + dady[k] * (yc - p0.y);
     RecordSpan(y, x0, x1);
     span(y, x0, x1, at, dadx);
     drawn = true;
@@ -74,15 +74,14 @@ bool Rasterise(const Triangle& t, SpanFn&& span) {
 }
 
 Triangle FlatTriangle(const int32_t* xy0, const int32_t* xy1, const int32_t* xy2) {
-  return {{{double(xy0[0]), double(xy0[1]), {}}, {double(xy1[0]), double(xy1[1]), {}},
+  return {{{double(xy0[0]), double(xy0[1]), {}},
+           {double(xy1[0]), double(xy1[1]), {}},
            {double(xy2[0]), double(xy2[1]), {}}}};
 }
 
 bool DrawFlat(const Triangle& t, uint32_t colour) {
   return WithSpans(colour, kReplace, false, [&](auto& span) {
-    Rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) {
-      span(y, x0, x1);
-    });
+    Rasterise<0>(t, [&](int64_t y, int64_t x0, int64_t x1, const double*, const double*) { span(y, x0, x1); });
   });
 }
 
@@ -101,8 +100,7 @@ bool DrawShaded(const Triangle& t) {
       uint8_t* p = b.At(x0, y);
       for (int64_t i = 0; i < x1 - x0; ++i, p += P::bytes) {
         uint32_t c = 0;
-        for (int k = 0; k < 3; ++k)
-          c = c << 8 | uint32_t(ClampInt(Nearest(at[k] + step[k] * double(i)), 0, 255));
+        for (int k = 0; k < 3; ++k) c = c << 8 | uint32_t(ClampInt(Nearest(at[k] + step[k] * double(i)), 0, 255));
         P::Store(p, P::Pack(c));
       }
     });
@@ -119,9 +117,7 @@ Vertex TexturedVertex(const int32_t* xyuv) {
 // within lo..hi (whole numbers, lo 0 or more). Once the value is clamped,
 // truncation is the floor, so the step needs no 64-bit conversion or
 // comparison: on an ILP32 build those cost many times the fill.
-inline int32_t TexelAt(double a, double lo, double hi) {
-  return int32_t(std::min(std::max(a + 0.5 + 1e-7, lo), hi));
-}
+inline int32_t TexelAt(double a, double lo, double hi) { return int32_t(std::min(std::max(a + 0.5 + 1e-7, lo), hi)); }
 
 // Texels are rounded to the nearest and kept inside the range the vertices
 // span (and inside the source rows), so no read goes beyond what they name.
@@ -189,71 +185,68 @@ struct QuadHalves {
 
 extern "C" {
 
-QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                             int32_t y3, int32_t colour) {
+QZ_API int32_t VGFX_Triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t colour) {
   BeginShape();
   const int32_t p[6] = {x1, y1, x2, y2, x3, y3};
   return DrawFlat(FlatTriangle(p, p + 2, p + 4), uint32_t(colour));
 }
 
-QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                              int32_t y3, int32_t c1, int32_t c2, int32_t c3) {
+QZ_API int32_t VGFX_TriangleG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t c1,
+                              int32_t c2, int32_t c3) {
   BeginShape();
   return DrawShaded({{ShadedVertex(x1, y1, c1), ShadedVertex(x2, y2, c2), ShadedVertex(x3, y3, c3)}});
 }
 
-QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
-                              int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
-                              int32_t u3, int32_t v3) {
+QZ_API int32_t VGFX_TriangleT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                              int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3) {
   return VGFX_TriangleFX(x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, 0);
 }
 
-QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2,
-                               int32_t y2, int32_t u2, int32_t v2, int32_t x3, int32_t y3,
-                               int32_t u3, int32_t v3, int32_t mode) {
+QZ_API int32_t VGFX_TriangleFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                               int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t mode) {
   BeginShape();
   const int32_t q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
   const Triangle t{{TexturedVertex(q), TexturedVertex(q + 4), TexturedVertex(q + 8)}};
   return InkedTriangles(&t, 1, mode, 0);
 }
 
-QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                         int32_t x4, int32_t y4, int32_t colour) {
+QZ_API int32_t VGFX_Quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                         int32_t colour) {
   BeginShape();
   const int32_t p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
   const bool first = DrawFlat(FlatTriangle(p, p + 2, p + 4), uint32_t(colour));
   return (DrawFlat(FlatTriangle(p, p + 4, p + 6), uint32_t(colour)) | first) ? 1 : 0;
 }
 
-QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                          int32_t x4, int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4) {
+QZ_API int32_t VGFX_QuadG(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                          int32_t y4, int32_t c1, int32_t c2, int32_t c3, int32_t c4) {
   BeginShape();
-  const Vertex a = ShadedVertex(x1, y1, c1), b = ShadedVertex(x2, y2, c2),
-               c = ShadedVertex(x3, y3, c3), d = ShadedVertex(x4, y4, c4);
+  const Vertex a = ShadedVertex(x1, y1, c1), b = ShadedVertex(x2, y2, c2), c = ShadedVertex(x3, y3, c3),
+               d = ShadedVertex(x4, y4, c4);
   const bool first = DrawShaded({{a, b, c}});
   return (DrawShaded({{a, c, d}}) | first) ? 1 : 0;
 }
 
-QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
-                          int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                          int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
-                          int32_t mask, int32_t /*reserved1*/, int32_t /*reserved2*/) {
+QZ_API int32_t VGFX_QuadT(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                          int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t x4, int32_t y4,
+                          int32_t u4, int32_t v4, int32_t mode, int32_t mask, int32_t /*reserved1*/,
+                          int32_t /*reserved2*/) {
   BeginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
   const QuadHalves halves(q);
   return InkedTriangles(halves.t, 2, mode, uint32_t(mask));
 }
 
-QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2,
-                           int32_t u2, int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3,
-                           int32_t x4, int32_t y4, int32_t u4, int32_t v4, int32_t mode,
-                           int32_t mask, int32_t p1, int32_t p2, int32_t /*p3*/) {
+QZ_API int32_t VGFX_QuadFX(int32_t x1, int32_t y1, int32_t u1, int32_t v1, int32_t x2, int32_t y2, int32_t u2,
+                           int32_t v2, int32_t x3, int32_t y3, int32_t u3, int32_t v3, int32_t x4, int32_t y4,
+                           int32_t u4, int32_t v4, int32_t mode, int32_t mask, int32_t p1, int32_t p2, int32_t /*p3*/) {
   BeginShape();
   const int32_t q[16] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3, x4, y4, u4, v4};
   const QuadHalves halves(q);
   bool drawn = false;
   WithEffectCombine(mode, {uint32_t(ClampInt(p1, 0, 255)), uint32_t(p2)}, [&](auto&& combine) {
-    for (const Triangle& t : halves.t) drawn |= DrawTextured(t, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask), combine);
+    for (const Triangle& t : halves.t)
+      drawn |= DrawTextured(t, (mode & VGFX_MODE_MASKED) != 0, uint32_t(mask), combine);
   });
   return drawn;
 }
@@ -262,8 +255,7 @@ QZ_API int32_t VGFX_TriangleStrip(const int32_t* vertices, int32_t count, int32_
   BeginShape();
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i)
-    drawn |= DrawFlat(FlatTriangle(vertices + 2 * i, vertices + 2 * i + 2, vertices + 2 * i + 4),
-                      uint32_t(colour));
+    drawn |= DrawFlat(FlatTriangle(vertices + 2 * i, vertices + 2 * i + 2, vertices + 2 * i + 4), uint32_t(colour));
   return drawn;
 }
 
@@ -272,8 +264,8 @@ QZ_API int32_t VGFX_TriangleStripG(const int32_t* vertices, int32_t count) {
   bool drawn = false;
   for (int32_t i = 0; vertices != nullptr && i + 2 < count; ++i) {
     const int32_t* p = vertices + 3 * i;
-    drawn |= DrawShaded({{ShadedVertex(p[0], p[1], p[2]), ShadedVertex(p[3], p[4], p[5]),
-                          ShadedVertex(p[6], p[7], p[8])}});
+    drawn |=
+        DrawShaded({{ShadedVertex(p[0], p[1], p[2]), ShadedVertex(p[3], p[4], p[5]), ShadedVertex(p[6], p[7], p[8])}});
   }
   return drawn;
 }

@@ -17,9 +17,7 @@ struct Buffer {
 
   bool Usable() const { return pixels != nullptr && pixel::BytesPerPixel(format) != 0; }
   uint8_t* Row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
-  uint8_t* At(int64_t x, int64_t y) const {
-    return Row(y) + static_cast<ptrdiff_t>(x) * pixel::BytesPerPixel(format);
-  }
+  uint8_t* At(int64_t x, int64_t y) const { return Row(y) + static_cast<ptrdiff_t>(x) * pixel::BytesPerPixel(format); }
 };
 
 // Half-open rectangle in 64-bit so that sums of int32 coordinates never overflow.

@@ -92,8 +92,7 @@ void RecordRows(int64_t top, int64_t bottom, int64_t x0, int64_t x1) {
 using namespace qz::pixel;
 using namespace qz::vgfx;
 
-extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colour,
-                                                      int32_t mode) {
+extern "C" QZ_API int32_t VGFX_Draw_Shape_Span_Buffer(int32_t dx, int32_t dy, int32_t colour, int32_t mode) {
   int32_t count = 0;
   WithSpans(uint32_t(colour), InkOf(mode), false, [&](auto&& span) {
     for (size_t k = 0; k < g_shape.count; ++k) {

@@ -6,8 +6,9 @@
 
 #include <cstddef>
 
-#include "vm/conversions.h"
 #include "qz_vm.h"
+
+#include "vm/conversions.h"
 
 namespace qz::vm {
 

@@ -7,7 +7,7 @@
 // The interpreter's helpers are small and must melt into its handlers; the
 // compiler's size limits for one very large function would keep them calls.
 #if defined(__GNUC__)
-#define QZ_VM_INLINE inline __attribute__((always_inline))
+#define QZ_VM_INLINE        inline __attribute__((always_inline))
 #define QZ_VM_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define QZ_VM_INLINE inline

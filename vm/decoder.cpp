@@ -21,9 +21,7 @@ class Operands {
   bool Fits(int32_t words) const { return OperandsInCode(at_, words - 1, base_ + codeWords_); }
   bool IntIndex(int32_t k) const { return static_cast<uint32_t>(at_[k]) < sizes_.ints; }
   bool IntPair(int32_t k) const { return at_[k] == TAG_INT && IntIndex(k + 1); }
-  bool FloatPair(int32_t k) const {
-    return at_[k] == TAG_FLOAT && static_cast<uint32_t>(at_[k + 1]) < sizes_.floats;
-  }
+  bool FloatPair(int32_t k) const { return at_[k] == TAG_FLOAT && static_cast<uint32_t>(at_[k + 1]) < sizes_.floats; }
   // A destination pair: any tag but TAG_INT names the float store.
   bool DestinationPair(int32_t k) const {
     return at_[k] == TAG_INT ? IntIndex(k + 1) : static_cast<uint32_t>(at_[k + 1]) < sizes_.floats;
@@ -120,8 +118,7 @@ Decoded Decode(const int32_t* base, uint32_t codeWords, const StoreSizes& sizes,
       if (w.IntPair(3)) return Form3(w[1] == TAG_INT ? Form::kMoveII : Form::kMoveFI, w[2], w[4], 0);
       if (w.FloatPair(3)) return Form3(w[1] == TAG_INT ? Form::kMoveIF : Form::kMoveFF, w[2], w[4], 0);
       return Plain();
-    case OP_GOTO:
-      return w.Fits(2) && w.Target(1) ? Jump(Form::kGoto, 0, 0, 0, w[1]) : Plain();
+    case OP_GOTO: return w.Fits(2) && w.Target(1) ? Jump(Form::kGoto, 0, 0, 0, w[1]) : Plain();
     case OP_JUMP_ZERO_A:
     case OP_JUMP_ZERO_B:
     case OP_JUMP_ZERO_FAST:
@@ -154,15 +151,12 @@ Decoded Decode(const int32_t* base, uint32_t codeWords, const StoreSizes& sizes,
     case OP_CMP_GT: return Compare(w, Form::kCmpGtIII, Form::kCmpGtJumpZeroIII);
     case OP_CMP_LE: return Compare(w, Form::kCmpLeIII, Form::kCmpLeJumpZeroIII);
     case OP_CMP_GE: return Compare(w, Form::kCmpGeIII, Form::kCmpGeJumpZeroIII);
-    case OP_CALL:
-      return w.Fits(6) && w.Target(5) ? Call(w, Operands(base, codeWords, sizes, w[5])) : Plain();
-    case OP_POP_VARS:
-      return w.Fits(4) && w[1] == 1 && w.IntPair(2) ? Form3(Form::kPopVarsI, w[3], 0, 0) : Plain();
+    case OP_CALL: return w.Fits(6) && w.Target(5) ? Call(w, Operands(base, codeWords, sizes, w[5])) : Plain();
+    case OP_POP_VARS: return w.Fits(4) && w[1] == 1 && w.IntPair(2) ? Form3(Form::kPopVarsI, w[3], 0, 0) : Plain();
     case OP_RETURN_VALUES:
       // The result count comes from the stack: this form is for a count of 1.
       return w.Fits(3) && w.IntPair(1) ? Form3(Form::kReturnValuesI, w[2], 0, 0) : Plain();
-    default:
-      return Plain();
+    default: return Plain();
   }
 }
 

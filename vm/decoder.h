@@ -17,19 +17,15 @@ namespace qz::vm {
 
 // Every form; "I" stands for an integer pair or index, "F" for a float pair,
 // in operand order with the destination first.
-#define QZ_VM_FORMS(X)                                                                      \
-  X(Plain)                                                                                  \
-  X(MoveII) X(MoveIF) X(MoveFI) X(MoveFF)                                                   \
-  X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI)                           \
-  X(AddIII) X(SubIII) X(MulIII) X(DivIII) X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF)           \
-  X(AddInt) X(SubInt) X(MulInt) X(DivInt)                                                   \
-  X(AndIII) X(OrIII) X(XorIII)                                                              \
-  X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII)                   \
-  X(CallI) X(PopVarsI) X(ReturnValuesI)                                                     \
-  /* fused: an instruction and the next one, which reads its result */                     \
-  X(CallPopVarsI) X(MulAddFFF) X(MulAddSwappedFFF)                                          \
-  X(CmpEqJumpZeroIII) X(CmpNeJumpZeroIII) X(CmpLtJumpZeroIII) X(CmpGtJumpZeroIII)          \
-  X(CmpLeJumpZeroIII) X(CmpGeJumpZeroIII)
+#define QZ_VM_FORMS(X)                                                                                              \
+  X(Plain)                                                                                                          \
+  X(MoveII)                                                                                                         \
+  X(MoveIF) X(MoveFI) X(MoveFF) X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI) X(AddIII) X(SubIII) \
+      X(MulIII) X(DivIII) X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF) X(AddInt) X(SubInt) X(MulInt) X(DivInt) X(AndIII) \
+          X(OrIII) X(XorIII) X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII) X(CallI)       \
+              X(PopVarsI) X(ReturnValuesI) /* fused: an instruction and the next one, which reads its result */     \
+      X(CallPopVarsI) X(MulAddFFF) X(MulAddSwappedFFF) X(CmpEqJumpZeroIII) X(CmpNeJumpZeroIII) X(CmpLtJumpZeroIII)  \
+          X(CmpGtJumpZeroIII) X(CmpLeJumpZeroIII) X(CmpGeJumpZeroIII)
 
 enum class Form : uint8_t {
 #define QZ_VM_FORM_ENUMERATOR(name) k##name,

@@ -135,9 +135,8 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 // the load has come in. Elsewhere than on x86 a plain test, which is as
 // correct.
 #if defined(__x86_64__) || defined(__i386__)
-#define QZ_VM_GOTO_UNLESS_EQUAL(a, b, label) \
-  __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(a), "r"(b) : "cc" : label)
-#define QZ_VM_GOTO_IF_EQUAL(a, b, label) __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(a), "r"(b) : "cc" : label)
+#define QZ_VM_GOTO_UNLESS_EQUAL(a, b, label) __asm__ goto("cmp %0, %1\n\tjne %l2" : : "r"(a), "r"(b) : "cc" : label)
+#define QZ_VM_GOTO_IF_EQUAL(a, b, label)     __asm__ goto("cmp %0, %1\n\tje %l2" : : "r"(a), "r"(b) : "cc" : label)
 #else
 #define QZ_VM_GOTO_UNLESS_EQUAL(a, b, label) \
   if ((a) != (b)) goto label
@@ -147,8 +146,8 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 
 // Decoded handlers: operands by store and letter, and the end of a handler,
 // which has moved e.
-#define FORM(name) form_##name:
-#define INT(field) s.ints[e->field]
+#define FORM(name)   form_##name:
+#define INT(field)   s.ints[e->field]
 #define FLOAT(field) s.floats[e->field]
 // A float operand of a float form: the value the last float form stored, held
 // in a register, when it is that variable and memory still has its bits, so
@@ -160,17 +159,16 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 // so a form reads its held operands before it stores anything. (No variable
 // with an initializer may come before the labels in their block: clang takes
 // every label of the function for a target of an asm goto.)
-#define HELD_FLOAT(out, field)                                                                          \
-  do {                                                                                                  \
-    __label__ held_, done_;                                                                             \
-    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                                                    \
-    out = FLOAT(field);                                                                                 \
-    goto done_;                                                                                         \
-  held_:                                                                                                \
-    if (__builtin_expect(BitsOf(FLOAT(field)) != BitsOf(held), 0))                                  \
-      goto held_stale;                                                                                  \
-    out = held;                                                                                         \
-  done_:;                                                                                               \
+#define HELD_FLOAT(out, field)                                                      \
+  do {                                                                              \
+    __label__ held_, done_;                                                         \
+    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                                \
+    out = FLOAT(field);                                                             \
+    goto done_;                                                                     \
+  held_:                                                                            \
+    if (__builtin_expect(BitsOf(FLOAT(field)) != BitsOf(held), 0)) goto held_stale; \
+    out = held;                                                                     \
+  done_:;                                                                           \
   } while (0)
 #define HOLD_FLOAT(index, value) \
   do {                           \
@@ -179,10 +177,10 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
     held = v_;                   \
     heldIndex = (index);         \
   } while (0)
-#define NEXT_ENTRY(op)                                          \
-  do {                                                          \
-    if (Counted(op) && --remaining == 0) goto finish_at_entry;  \
-    DISPATCH();                                                 \
+#define NEXT_ENTRY(op)                                         \
+  do {                                                         \
+    if (Counted(op) && --remaining == 0) goto finish_at_entry; \
+    DISPATCH();                                                \
   } while (0)
 
 // Code run once per call, kept out of the way of the handlers.
@@ -200,8 +198,7 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 #define QZ_VM_KEEP_DISPATCH_TAILS
 #endif
 
-extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, int32_t startOffset,
-                                                               int32_t budget) {
+extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, int32_t startOffset, int32_t budget) {
   static const void* opcodeTable[kOpcodeSpan];
   static const void* plainTable[kOpcodeSpan];
   static const void* formTable[kFormCount];
@@ -238,7 +235,7 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   ValueStack stack = StackOf(vm);
   const int32_t* ip = base + startOffset;
   Entry* const& entries = program.entries;  // read where used: a short call never needs it
-  Entry* e = nullptr;  // the entry run, once the call has gone over to the entries
+  Entry* e = nullptr;                       // the entry run, once the call has gone over to the entries
   Entry*& loopHead = program.loopHead;
   Entry*& returnHead = program.returnHead;
   Entry*& calleeHead = program.calleeHead;
@@ -314,23 +311,21 @@ seen: {
       s.StoreInt(dt, di, s.ints[si]);
     } else if (st == TAG_FLOAT) {
       CHECK(s.FloatInRange(si));
-      if (dt == TAG_INT)
-        s.ints[di] = FloatToInt(s.floats[si]);
-      else
-        std::memcpy(&s.floats[di], &s.floats[si], 4);  // bit for bit
+      if (dt == TAG_INT) s.ints[di] = FloatToInt(s.floats[si]);
+      else std::memcpy(&s.floats[di], &s.floats[si], 4);  // bit for bit
     } else {
       goto hand_back;  // the host holds variables of other types
     }
     ip += Words(OP_MOVE);
     NEXT(OP_MOVE);
   }
-  
+
   OPCODE(OP_GOTO) {
     CHECK_TARGET(ip[1]);
     JUMP(ip[1]);
     NEXT(OP_GOTO);
   }
-  
+
   OPCODE(OP_GOSUB) {
     const int32_t target = ip[1];
     CHECK_TARGET(target);
@@ -338,7 +333,7 @@ seen: {
     JUMP(target);
     NEXT(OP_GOSUB);
   }
-  
+
   OPCODE(OP_RETURN) {
     int32_t offset;
     CHECK(stack.TopKind() == ENTRY_ADDRESS && ReturnOffset(vm, codeWords, stack.Below(0).value, offset));
@@ -346,36 +341,34 @@ seen: {
     JUMP(offset);
     NEXT(OP_RETURN);
   }
-  
-  // Two opcodes, one handler.
-  op_OP_JUMP_ZERO_A:
-  op_OP_JUMP_ZERO_B:
+
+// Two opcodes, one handler.
+op_OP_JUMP_ZERO_A:
+op_OP_JUMP_ZERO_B:
   LEAVE_ENTRIES();
-  plain_OP_JUMP_ZERO_A:
-  // clang-format off
+plain_OP_JUMP_ZERO_A:
+// clang-format off
   plain_OP_JUMP_ZERO_B: {
-    // clang-format on
-    int32_t value;
-    CHECK(s.Read(ip[1], ip[2], value));
-    CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
-    // Laid out so that the taken jump needs no branch out and back; the
-    // target is only added to the base when it is taken (and so in the code).
-    ip = value == 0 ? base + ip[3] : ip + Words(OP_JUMP_ZERO_B);
-    NEXT(OP_JUMP_ZERO_B);
-  }
-  
+  // clang-format on
+  int32_t value;
+  CHECK(s.Read(ip[1], ip[2], value));
+  CHECK_JUMP(value == 0, ip[3], OP_JUMP_ZERO_B);
+  // Laid out so that the taken jump needs no branch out and back; the
+  // target is only added to the base when it is taken (and so in the code).
+  ip = value == 0 ? base + ip[3] : ip + Words(OP_JUMP_ZERO_B);
+  NEXT(OP_JUMP_ZERO_B);
+}
+
   OPCODE(OP_JUMP_ZERO_FAST) {
     // A float is tested as it is: 0.5 is not zero here.
     float value;
     CHECK(s.Read(ip[1], ip[2], value));
     CHECK_JUMP(value == 0.0f, ip[3], OP_JUMP_ZERO_FAST);
-    if (value == 0.0f)
-      JUMP(ip[3]);
-    else
-      ip += Words(OP_JUMP_ZERO_FAST);
+    if (value == 0.0f) JUMP(ip[3]);
+    else ip += Words(OP_JUMP_ZERO_FAST);
     NEXT(OP_JUMP_ZERO_FAST);
   }
-  
+
   OPCODE(OP_NEXT) {
     const int32_t ct = ip[1], ci = ip[2], target = ip[5];
     // A finished loop leaves the counter at the last value that passed.
@@ -404,19 +397,19 @@ seen: {
     }
     NEXT(OP_NEXT);
   }
-  
+
   OPCODE(OP_INC) {
     CHECK(AddStep(s, ip[1], ip[2], 1));
     ip += Words(OP_INC);
     NEXT(OP_INC);
   }
-  
+
   OPCODE(OP_DEC) {
     CHECK(AddStep(s, ip[1], ip[2], -1));
     ip += Words(OP_DEC);
     NEXT(OP_DEC);
   }
-  
+
   OPCODE(OP_PUSH) {
     NEED(2);  // a tag that names no store takes any index
     CHECK(StackPairInRange(s, ip[1], ip[2]));
@@ -424,21 +417,21 @@ seen: {
     ip += Words(OP_PUSH);
     NEXT(OP_PUSH);
   }
-  
+
   OPCODE(OP_POP_INT) {
     CHECK(s.InRange(ip[1], ip[2]));
     s.StoreInt(ip[1], ip[2], stack.PopInt());
     ip += Words(OP_POP_INT);
     NEXT(OP_POP_INT);
   }
-  
+
   OPCODE(OP_POP_FLOAT) {
     CHECK(s.InRange(ip[1], ip[2]));
     s.StoreFloat(ip[1], ip[2], stack.PopFloat());
     ip += Words(OP_POP_FLOAT);
     NEXT(OP_POP_FLOAT);
   }
-  
+
   OPCODE(OP_CALL) {
     // n, result count, n argument pairs, target
     const auto call = [&](int32_t n) QZ_VM_INLINE_LAMBDA {
@@ -456,7 +449,7 @@ seen: {
     CHECK(ip[1] == 1 ? call(1) : PairListFits(ip, 3, ip[1], program.codeEnd) && call(ip[1]));
     NEXT(OP_CALL);
   }
-  
+
   OPCODE(OP_RETURN_VALUES) {
     // The frame's result count on top and its return position beneath; the
     // arguments were taken off by the subroutine.
@@ -474,7 +467,7 @@ seen: {
     JUMP(offset);
     NEXT(OP_RETURN_VALUES);
   }
-  
+
   OPCODE(OP_ON_GOTO) {
     // value pair, n, n targets
     const int32_t count = ip[3];
@@ -488,52 +481,52 @@ seen: {
     }
     NEXT(OP_ON_GOTO);
   }
-  
-  #define QZ_VM_INLINE_LIST_OPCODE(op, transfer)                                           \
-    OPCODE(op) {                                                                           \
-  CHECK(RunList(s, ip, 1, ip[1], program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA { \
-    if (!ListInRange(s, ip + 2, n)) return false;                                      \
-    transfer(stack, s, ip + 2, n);                                                     \
-    ip += Words(op) + 2 * n;                                                           \
-    return true;                                                                       \
-  }));                                                                                 \
-  NEXT(op);                                                                            \
-    }
-  
+
+#define QZ_VM_INLINE_LIST_OPCODE(op, transfer)                                           \
+  OPCODE(op) {                                                                           \
+    CHECK(RunList(s, ip, 1, ip[1], program.codeEnd, [&](int32_t n) QZ_VM_INLINE_LAMBDA { \
+      if (!ListInRange(s, ip + 2, n)) return false;                                      \
+      transfer(stack, s, ip + 2, n);                                                     \
+      ip += Words(op) + 2 * n;                                                           \
+      return true;                                                                       \
+    }));                                                                                 \
+    NEXT(op);                                                                            \
+  }
+
   QZ_VM_INLINE_LIST_OPCODE(OP_POP_VARS, PopList)
   QZ_VM_INLINE_LIST_OPCODE(OP_PUSH_VARS, PushList)
-  #undef QZ_VM_INLINE_LIST_OPCODE
-  
-  // The list lives in the code store at an offset: a count, then the pairs.
-  #define QZ_VM_VARLIST_OPCODE(op, transfer)                     \
-    OPCODE(op) {                                                 \
-  const int32_t at = ip[1];                                  \
-  CHECK(static_cast<uint32_t>(at) < codeWords);              \
-  const int32_t count = base[at];                            \
-  CHECK(PairListFits(base + at, 0, count, program.codeEnd)); \
-  CHECK(ListInRange(s, base + at + 1, count));               \
-  transfer;                                                  \
-  ip += Words(op);                                           \
-  NEXT(op);                                                  \
-    }
-  
+#undef QZ_VM_INLINE_LIST_OPCODE
+
+// The list lives in the code store at an offset: a count, then the pairs.
+#define QZ_VM_VARLIST_OPCODE(op, transfer)                     \
+  OPCODE(op) {                                                 \
+    const int32_t at = ip[1];                                  \
+    CHECK(static_cast<uint32_t>(at) < codeWords);              \
+    const int32_t count = base[at];                            \
+    CHECK(PairListFits(base + at, 0, count, program.codeEnd)); \
+    CHECK(ListInRange(s, base + at + 1, count));               \
+    transfer;                                                  \
+    ip += Words(op);                                           \
+    NEXT(op);                                                  \
+  }
+
   QZ_VM_VARLIST_OPCODE(OP_CLEAR_VARLIST, ClearVarList(s, base + at + 1, count))
   QZ_VM_VARLIST_OPCODE(OP_POP_VARLIST, PopVarList(stack, s, base + at + 1, count))
   QZ_VM_VARLIST_OPCODE(OP_PUSH_VARLIST, PushList(stack, s, base + at + 1, count))
-  #undef QZ_VM_VARLIST_OPCODE
-  
-  #define QZ_VM_EXPRESSION_OPCODE(op, evaluate) \
-    OPCODE(op) {                                \
-  const int ran = (evaluate);               \
-  if (ran == kOneStore) {                   \
-    ip += Words(op);                        \
-    NEXT(op);                               \
-  }                                         \
-  CHECK(ran != kRefused);                   \
-  ip += Words(op);                          \
-  NEXT(op);                                 \
-    }
-  
+#undef QZ_VM_VARLIST_OPCODE
+
+#define QZ_VM_EXPRESSION_OPCODE(op, evaluate) \
+  OPCODE(op) {                                \
+    const int ran = (evaluate);               \
+    if (ran == kOneStore) {                   \
+      ip += Words(op);                        \
+      NEXT(op);                               \
+    }                                         \
+    CHECK(ran != kRefused);                   \
+    ip += Words(op);                          \
+    NEXT(op);                                 \
+  }
+
   QZ_VM_EXPRESSION_OPCODE(OP_ADD, Arithmetic(s, ip + 1, WrapAdd, [](auto a, auto b) { return OrderedAdd(a, b); }))
   QZ_VM_EXPRESSION_OPCODE(OP_SUB, Arithmetic(s, ip + 1, WrapSub, [](auto a, auto b) { return a - b; }))
   QZ_VM_EXPRESSION_OPCODE(OP_MUL, Arithmetic(s, ip + 1, WrapMul, [](auto a, auto b) { return OrderedMul(a, b); }))
@@ -552,56 +545,48 @@ seen: {
   QZ_VM_EXPRESSION_OPCODE(OP_SUB_INT, IntegerOnly(s, ip + 1, WrapSub))
   QZ_VM_EXPRESSION_OPCODE(OP_MUL_INT, IntegerOnly(s, ip + 1, WrapMul))
   QZ_VM_EXPRESSION_OPCODE(OP_DIV_INT, IntegerOnly(s, ip + 1, WrapDiv))
-  #undef QZ_VM_EXPRESSION_OPCODE
-  
+#undef QZ_VM_EXPRESSION_OPCODE
+
   // Loop tests compare in single precision.
   OPCODE(OP_JUMP_GT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
     CHECK_JUMP(a > b, ip[5], OP_JUMP_GT);
-    if (a > b)
-      JUMP(ip[5]);
-    else
-      ip += Words(OP_JUMP_GT);
+    if (a > b) JUMP(ip[5]);
+    else ip += Words(OP_JUMP_GT);
     NEXT(OP_JUMP_GT);
   }
-  
+
   OPCODE(OP_JUMP_LT) {
     float a, b;
     CHECK(s.Read(ip[1], ip[2], a) && s.Read(ip[3], ip[4], b));
     CHECK_JUMP(a < b, ip[5], OP_JUMP_LT);
-    if (a < b)
-      JUMP(ip[5]);
-    else
-      ip += Words(OP_JUMP_LT);
+    if (a < b) JUMP(ip[5]);
+    else ip += Words(OP_JUMP_LT);
     NEXT(OP_JUMP_LT);
   }
-  
+
   OPCODE(OP_JUMP_NOT_NEGATIVE) {
     // a pair, b pair, target; b is only part of the encoding and is not read
     float a;
     CHECK(s.Read(ip[1], ip[2], a));
     CHECK_JUMP(a >= 0.0f, ip[5], OP_JUMP_NOT_NEGATIVE);
-    if (a >= 0.0f)
-      JUMP(ip[5]);
-    else
-      ip += Words(OP_JUMP_NOT_NEGATIVE);
+    if (a >= 0.0f) JUMP(ip[5]);
+    else ip += Words(OP_JUMP_NOT_NEGATIVE);
     NEXT(OP_JUMP_NOT_NEGATIVE);
   }
-  
+
   OPCODE(OP_JUMP_PAST_LIMIT) {
     // step pair, counter pair, limit pair, target; a NaN step counts down
     float step, counter, limit;
     CHECK(s.Read(ip[1], ip[2], step) && s.Read(ip[3], ip[4], counter) && s.Read(ip[5], ip[6], limit));
     const bool past = step >= 0.0f ? counter > limit : counter < limit;
     CHECK_JUMP(past, ip[7], OP_JUMP_PAST_LIMIT);
-    if (past)
-      JUMP(ip[7]);
-    else
-      ip += Words(OP_JUMP_PAST_LIMIT);
+    if (past) JUMP(ip[7]);
+    else ip += Words(OP_JUMP_PAST_LIMIT);
     NEXT(OP_JUMP_PAST_LIMIT);
   }
-  
+
   // ---- Decoded handlers ----
 
 form_Plain:
@@ -728,16 +713,16 @@ new_loop_head:
 
   // A comparison and the zero jump on its result: two counted opcodes, so a
   // budget that ends between them takes the plain comparison.
-#define QZ_VM_COMPARE_JUMP_FORM(form, op, compare)                                             \
-  FORM(form) {                                                                                 \
-    if (remaining < 2) goto plain;                                                             \
+#define QZ_VM_COMPARE_JUMP_FORM(form, op, compare)                                                \
+  FORM(form) {                                                                                    \
+    if (remaining < 2) goto plain;                                                                \
     const int32_t result = static_cast<float>(INT(b)) compare static_cast<float>(INT(c)) ? 1 : 0; \
-    INT(a) = result;                                                                           \
-    Entry* const taken = e->target;                                                            \
-    e += Words(op) + Words(OP_JUMP_ZERO_A);                                                    \
-    if (result == 0) e = taken;                                                                \
-    --remaining;                                                                               \
-    NEXT_ENTRY(OP_JUMP_ZERO_A);                                                                \
+    INT(a) = result;                                                                              \
+    Entry* const taken = e->target;                                                               \
+    e += Words(op) + Words(OP_JUMP_ZERO_A);                                                       \
+    if (result == 0) e = taken;                                                                   \
+    --remaining;                                                                                  \
+    NEXT_ENTRY(OP_JUMP_ZERO_A);                                                                   \
   }
   static_assert(Counted(OP_CMP_EQ) && Counted(OP_JUMP_ZERO_A));
   QZ_VM_COMPARE_JUMP_FORM(CmpEqJumpZeroIII, OP_CMP_EQ, ==)
@@ -774,10 +759,10 @@ new_loop_head:
 
   // The callee, taken from calleeHead, the last decoded CALL's, when a
   // predicted branch finds it equal to the target, as NEXT takes its head.
-#define CALL_TARGET()                                                                                    \
-  do {                                                                                                  \
-    QZ_VM_GOTO_UNLESS_EQUAL(e->target, calleeHead, new_callee);                                         \
-    e = calleeHead;                                                                                     \
+#define CALL_TARGET()                                           \
+  do {                                                          \
+    QZ_VM_GOTO_UNLESS_EQUAL(e->target, calleeHead, new_callee); \
+    e = calleeHead;                                             \
   } while (0)
 
   // CALL with one integer argument: the frame's three entries are checked

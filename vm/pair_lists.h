@@ -18,8 +18,8 @@ namespace qz::vm {
 // (past its end the index would read the padding's -1), so only a pair of
 // another tag takes the length test.
 template <class Run>
-QZ_VM_INLINE bool RunList(const Stores& s, const int32_t* at, int32_t fixedWords, int32_t count,
-                          const int32_t* end, Run run) {
+QZ_VM_INLINE bool RunList(const Stores& s, const int32_t* at, int32_t fixedWords, int32_t count, const int32_t* end,
+                          Run run) {
   if (count != 1) return PairListFits(at, fixedWords, count, end) && run(count);
   const int32_t tag = at[fixedWords + 1], index = at[fixedWords + 2];
   const bool fits = tag == TAG_INT     ? s.IntInRange(index)
@@ -46,12 +46,9 @@ QZ_VM_INLINE void PopList(ValueStack& stack, const Stores& s, const int32_t* pai
     const int32_t tag = pairs[2 * i], index = pairs[2 * i + 1];
     if (!NamesStoreWord(tag) || !stack.HasTop()) continue;
     const StackEntry& top = stack.Below(0);
-    if (top.kind == ENTRY_INT)
-      s.StoreInt(tag, index, top.value);
-    else if (top.kind == ENTRY_FLOAT)
-      s.StoreFloat(tag, index, static_cast<float>(top.value));
-    else
-      continue;
+    if (top.kind == ENTRY_INT) s.StoreInt(tag, index, top.value);
+    else if (top.kind == ENTRY_FLOAT) s.StoreFloat(tag, index, static_cast<float>(top.value));
+    else continue;
     --stack.count;
   }
 }
@@ -61,10 +58,8 @@ QZ_VM_INLINE void PopList(ValueStack& stack, const Stores& s, const int32_t* pai
 QZ_VM_INLINE void PopVarList(ValueStack& stack, const Stores& s, const int32_t* pairs, int32_t count) {
   for (int32_t i = count - 1; i >= 0; --i) {
     const int32_t tag = pairs[2 * i], index = pairs[2 * i + 1];
-    if (tag == TAG_INT)
-      s.ints[index] = stack.PopInt();
-    else if (tag == TAG_FLOAT)
-      s.floats[index] = stack.PopFloat();
+    if (tag == TAG_INT) s.ints[index] = stack.PopInt();
+    else if (tag == TAG_FLOAT) s.floats[index] = stack.PopFloat();
   }
 }
 
@@ -72,10 +67,8 @@ QZ_VM_INLINE void PopVarList(ValueStack& stack, const Stores& s, const int32_t* 
 QZ_VM_INLINE void ClearVarList(const Stores& s, const int32_t* pairs, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t tag = pairs[2 * i], index = pairs[2 * i + 1];
-    if (tag == TAG_INT)
-      s.ints[index] = 0;
-    else if (tag == TAG_FLOAT)
-      s.floats[index] = 0.0f;
+    if (tag == TAG_INT) s.ints[index] = 0;
+    else if (tag == TAG_FLOAT) s.floats[index] = 0.0f;
   }
 }
 

@@ -1,11 +1,13 @@
 // Program instances: allocation, release, and the bounded peeks and pokes of
 // their code and variable stores.
+#include "vm/program.h"
+
 #include <algorithm>
+
+#include "qz_memory.h"
 
 #include "vm/code_bounds.h"
 #include "vm/current_run.h"
-#include "vm/program.h"
-#include "qz_memory.h"
 
 using qz::vm::CurrentRun;
 using qz::vm::Program;
@@ -24,8 +26,7 @@ void* AllocElements(int64_t count, int64_t size) {
 
 extern "C" {
 
-QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount,
-                                   int32_t floatCount) {
+QZ_API VmInstance* VM_AllocProgram(int32_t codeWords, int32_t stackCapacity, int32_t intCount, int32_t floatCount) {
   if (codeWords < 0 || stackCapacity < -1 || intCount < 0 || floatCount < 0) return nullptr;
   // A capacity of -1 gives a stack that never pushes: inside it counts as 0.
   const int32_t entries = std::max(stackCapacity, 0);

@@ -25,7 +25,7 @@ struct Program {
   Entry* returnHead;  // the entry after the last decoded CALL (see ReturnValuesI)
   Entry* calleeHead;  // the last decoded CALL's target (see CALL_TARGET)
   int32_t heldIndex;  // the float variable whose value is held in a register (see HELD_FLOAT)
-  bool plainOnly;       // runs every instruction plain, never decoding: the tests' reference
+  bool plainOnly;     // runs every instruction plain, never decoding: the tests' reference
 };
 
 QZ_VM_INLINE Program& ProgramOf(VmInstance* vm) { return *reinterpret_cast<Program*>(vm); }

@@ -1,9 +1,9 @@
 // The exported value-stack operations and the two the interpreter shares.
 #include "vm/value_stack.h"
 
-#include "vm/current_run.h"
-
 #include <cstring>
+
+#include "vm/current_run.h"
 
 using qz::vm::StackOf;
 using qz::vm::ValueStack;
@@ -53,7 +53,9 @@ QZ_API int32_t VM_Stack_Peek(VmInstance* vm, int32_t wordIndex) {
   const uint32_t words = (qz::vm::ProgramOf(vm).stackCapacity + 1) * 3;
   if (static_cast<uint32_t>(wordIndex) >= words) return 0;
   int32_t word;
-  std::memcpy(&word, reinterpret_cast<const unsigned char*>(vm->stackEntries) + 4 * size_t{static_cast<uint32_t>(wordIndex)}, 4);
+  std::memcpy(&word,
+              reinterpret_cast<const unsigned char*>(vm->stackEntries) + 4 * size_t{static_cast<uint32_t>(wordIndex)},
+              4);
   return word;
 }
 
@@ -62,10 +64,8 @@ QZ_API int32_t VM_Stack_Push_Variable(VmInstance* vm, int32_t tag, int32_t index
   // no run yet) pushes the value 0 under the tag's kind.
   const qz::vm::Stores& stores = qz::vm::CurrentRun.stores;
   return WithStack(vm, [&](ValueStack& stack) {
-    if (qz::vm::StackPairInRange(stores, tag, index))
-      qz::vm::PushVariable(stack, stores, tag, index);
-    else
-      stack.Push(tag == TAG_INT ? ENTRY_INT : ENTRY_FLOAT, 0);
+    if (qz::vm::StackPairInRange(stores, tag, index)) qz::vm::PushVariable(stack, stores, tag, index);
+    else stack.Push(tag == TAG_INT ? ENTRY_INT : ENTRY_FLOAT, 0);
     return stack.count;
   });
 }

@@ -62,12 +62,9 @@ QZ_VM_INLINE bool StackPairInRange(const Stores& stores, int32_t tag, int32_t in
 // Pushes a variable's value by its tag (the pair must be in range): an
 // integer, a float truncated toward zero, or a placeholder for any other tag.
 QZ_VM_INLINE void PushVariable(ValueStack& stack, const Stores& stores, int32_t tag, int32_t index) {
-  if (tag == TAG_INT)
-    stack.Push(ENTRY_INT, stores.ints[index]);
-  else if (tag == TAG_FLOAT)
-    stack.Push(ENTRY_FLOAT, FloatToInt(stores.floats[index]));
-  else
-    stack.Push(ENTRY_PLACEHOLDER, 0);
+  if (tag == TAG_INT) stack.Push(ENTRY_INT, stores.ints[index]);
+  else if (tag == TAG_FLOAT) stack.Push(ENTRY_FLOAT, FloatToInt(stores.floats[index]));
+  else stack.Push(ENTRY_PLACEHOLDER, 0);
 }
 
 QZ_VM_INLINE ValueStack StackOf(VmInstance* vm) {

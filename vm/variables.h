@@ -5,8 +5,9 @@
 #ifndef QZ_VM_VARIABLES_H
 #define QZ_VM_VARIABLES_H
 
-#include "vm/conversions.h"
 #include "qz_vm.h"
+
+#include "vm/conversions.h"
 
 namespace qz::vm {
 
@@ -62,17 +63,13 @@ struct Stores {
   // An integer into a float variable is rounded to the nearest single.
   // Callers check the pair is in range first.
   QZ_VM_INLINE void StoreInt(int32_t tag, int32_t index, int32_t value) const {
-    if (tag == TAG_INT)
-      ints[index] = value;
-    else
-      floats[index] = static_cast<float>(value);
+    if (tag == TAG_INT) ints[index] = value;
+    else floats[index] = static_cast<float>(value);
   }
   // A float result into an integer variable truncates.
   QZ_VM_INLINE void StoreFloat(int32_t tag, int32_t index, float value) const {
-    if (tag == TAG_INT)
-      ints[index] = FloatToInt(value);
-    else
-      floats[index] = value;
+    if (tag == TAG_INT) ints[index] = FloatToInt(value);
+    else floats[index] = value;
   }
 };
 

@@ -2,12 +2,13 @@
 // drawing functions on a 640 x 480 software screen ("qz" in the names), and
 // the dots' floor: a plain bounds-checked store into the locked screen
 // ("store") and the raster library's own dot ("vgfx").
-#include "draw_scene.h"
-#include "gfx/raster_entries.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_vgfx.h"
+
+#include "draw_scene.h"
+#include "gfx/raster_entries.h"
 
 namespace qz::bench {
 
@@ -100,9 +101,8 @@ void Register() {
                                    [=](benchmark::State& s) { RasterDots(s, format); });
     }
     benchmark::RegisterBenchmark(Name("lines", format, "qz").c_str(), [=](benchmark::State& s) {
-      Run(s, format, kLines, false, [](const Figure& f) {
-        QZ_Line(float(f.x1), float(f.y1), float(f.x2), float(f.y2), int32_t(f.colour), 0);
-      });
+      Run(s, format, kLines, false,
+          [](const Figure& f) { QZ_Line(float(f.x1), float(f.y1), float(f.x2), float(f.y2), int32_t(f.colour), 0); });
     });
     benchmark::RegisterBenchmark(Name("boxes", format, "qz").c_str(), [=](benchmark::State& s) {
       Run(s, format, kBoxes, false, [](const Figure& f) {

@@ -5,7 +5,6 @@
 #define QZ_BENCH_DRAW_DRAW_SCENE_H
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <random>
 #include <string>

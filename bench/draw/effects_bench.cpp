@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "draw_scene.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
+
+#include "draw_scene.h"
 
 namespace qz::bench {
 

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <random>
 
-#include "draw_scene.h"
 #include "qz_geometry.h"
 #include "qz_memory.h"
+
+#include "draw_scene.h"
 
 namespace qz::bench {
 

@@ -10,8 +10,8 @@ namespace {
 
 template <class Draw>
 void Run(benchmark::State& state, int32_t format, int32_t count, Draw draw) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-      0, kWidth, kHeight, format == 1 ? 16 : 32, format == 1 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, format == 1 ? 16 : 32,
+                                                        format == 1 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   const std::vector<Figure> figures = Figures(count, 7);
   for (auto _ : state) {

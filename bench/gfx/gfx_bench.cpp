@@ -7,14 +7,14 @@
 // SDL_BlitSurface ("sdl2"). Names: sprites<size>-<keys>/<format>/<placement>/<who>.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 
-#include "bench/raster/frames.h"
-#include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_vgfx.h"
+
+#include "bench/raster/frames.h"
+#include "gfx/raster_loader.h"
 
 using namespace qz::bench;
 
@@ -67,8 +67,7 @@ void CountSprites(benchmark::State& st) { st.SetItemsProcessed(int64_t(st.iterat
 
 // hostLocked: the host holds the screen's lock for the frame, as a host that
 // draws many sprites in software does, so no blit locks it itself.
-void Ours(benchmark::State& st, int format, int size, int32_t flags, bool clipped, Keys keys,
-          bool hostLocked = false) {
+void Ours(benchmark::State& st, int format, int size, int32_t flags, bool clipped, Keys keys, bool hostLocked = false) {
   Scene scene(format, size, flags, keys);
   if (hostLocked) QZ_LockSurface(scene.screen);
   const SpritePlaces places = Places(size, clipped);
@@ -132,8 +131,7 @@ void Register() {
   for (int size : kSpriteSizes) {
     for (int format : kFormats) {
       for (Keys keys : {Keys::None, Keys::Disc}) {
-        const std::string what =
-            "sprites" + std::to_string(size) + (keys == Keys::None ? "-opaque" : "-keyed");
+        const std::string what = "sprites" + std::to_string(size) + (keys == Keys::None ? "-opaque" : "-keyed");
         const auto name = [&](const char* placement, const char* who) {
           return what + "/" + FormatName(format) + "/" + placement + "/" + who;
         };

@@ -1,8 +1,7 @@
 // VM_SortArrayI and VM_SortArrayF against std::sort on the same input, round
 // by round: random values, and ascending, descending and constant runs.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
 #include <vector>

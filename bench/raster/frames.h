@@ -4,7 +4,6 @@
 #define QZ_BENCH_RASTER_FRAMES_H
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -109,12 +108,11 @@ struct SpritePlaces {
 };
 
 constexpr int kSizes[][2] = {{640, 480}, {1920, 1080}};
-constexpr int kFormats[] = {1, 4};       // the two SDL2 and the VM's screens share
+constexpr int kFormats[] = {1, 4};        // the two SDL2 and the VM's screens share
 constexpr int kAllFormats[] = {1, 3, 4};  // with 24-bit
 
 inline std::string FrameName(const char* what, int format, int w, int h, const char* who) {
-  return std::string(what) + "/" + FormatName(format) + "/" + std::to_string(w) + "x" +
-         std::to_string(h) + "/" + who;
+  return std::string(what) + "/" + FormatName(format) + "/" + std::to_string(w) + "x" + std::to_string(h) + "/" + who;
 }
 
 // Bytes of one frame written per iteration.

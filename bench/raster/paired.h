@@ -8,9 +8,8 @@
 #ifndef QZ_BENCH_RASTER_PAIRED_H
 #define QZ_BENCH_RASTER_PAIRED_H
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
 #include <numeric>

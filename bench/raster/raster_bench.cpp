@@ -3,16 +3,16 @@
 // (paired.h): memset and memcpy of the same bytes, the string instructions,
 // SDL2 and pixman. Names read what/format/size;
 // ratios.py prints each case's ratios. Lines and circles run on their own.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
+
+#include "qz_vgfx.h"
 
 #include "bench/raster/frames.h"
 #include "bench/raster/paired.h"
 #include "bench/raster/peers.h"
-#include "qz_vgfx.h"
 
 using namespace qz::bench;
 
@@ -46,7 +46,9 @@ void EachRun(const Frame& p, const Box& b, Row&& row) {
 #if defined(__x86_64__)
 void StoreString(void* d, uint32_t v, size_t n) { asm volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(v) : "memory"); }
 void StoreBytes(void* d, uint8_t v, size_t n) { asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(v) : "memory"); }
-void MoveString(void* d, const void* s, size_t n) { asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory"); }
+void MoveString(void* d, const void* s, size_t n) {
+  asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
 #endif
 
 Side OursFill(Frame dst, Boxes boxes) {
@@ -59,7 +61,8 @@ Side OursFill(Frame dst, Boxes boxes) {
 Sides FillSides(Frame dst, Boxes boxes) {
   Sides sides{OursFill(dst, boxes)};
   sides.push_back({"memset", [=] {
-                     for (const Box& b : *boxes) EachRun(dst, b, [](uint8_t* p, size_t n, int) { std::memset(p, 0x33, n); });
+                     for (const Box& b : *boxes)
+                       EachRun(dst, b, [](uint8_t* p, size_t n, int) { std::memset(p, 0x33, n); });
                    }});
 #if defined(__x86_64__)
   const int bytes = BytesOf(dst->format);

@@ -2,9 +2,8 @@
 // std::string_view, in the same run. Each pair is named Qz.../Std...; the
 // ratio of their times is the figure to read. Items processed are appends,
 // source bytes or fragments, so that the rates compare directly.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +26,7 @@ int32_t MakeStr(std::string_view text) {
   return bank;
 }
 
-std::string_view View(int32_t bank) {
-  return {VM_StrFirstChrPtr(bank), static_cast<size_t>(VM_StrLen(bank))};
-}
+std::string_view View(int32_t bank) { return {VM_StrFirstChrPtr(bank), static_cast<size_t>(VM_StrLen(bank))}; }
 
 // 10 MB of lower-case words and spaces from a fixed seed: every letter pair
 // occurs, none often, so searches scan the whole text.
@@ -210,9 +207,9 @@ void StdInstring(benchmark::State& state) {
   const std::string_view source = Haystack();
   const std::string_view pattern = fold ? "NEEDLE!" : "needle!";
   for (auto _ : state) {
-    size_t at = fold ? static_cast<size_t>(std::search(source.begin(), source.end(), pattern.begin(),
-                                                       pattern.end(), SameFolded) -
-                                           source.begin())
+    size_t at = fold ? static_cast<size_t>(
+                           std::search(source.begin(), source.end(), pattern.begin(), pattern.end(), SameFolded) -
+                           source.begin())
                      : source.find(pattern);
     benchmark::DoNotOptimize(at);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "qz_vm.h"
+
 #include "tools/qzrun/assembler.h"
 
 namespace qz::bench {

@@ -4,7 +4,6 @@
 // is the difference per instruction of the body; "NEXT (empty loop)" is the
 // time of the empty loop's round.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <string>
 
@@ -120,7 +119,8 @@ void OpcodeCost(benchmark::State& state, const Case* c) {
   }
   if (!ended) state.SkipWithError("a loop did not run to its end");
   const double perRound = 1e9 / (static_cast<double>(state.iterations()) * rounds);
-  state.counters["ns_per_op"] = c ? (loopTime - emptyTime) * perRound / (kCopies * c->instructions) : emptyTime * perRound;
+  state.counters["ns_per_op"] =
+      c ? (loopTime - emptyTime) * perRound / (kCopies * c->instructions) : emptyTime * perRound;
 }
 
 int Register() {

@@ -2,7 +2,6 @@
 // 100000 counted opcodes, and a loop with a host opcode every third
 // instruction. Time per loop iteration, calls included.
 #include <benchmark/benchmark.h>
-
 #include <vector>
 
 #include "qz_vm.h"
@@ -14,15 +13,15 @@ constexpr int32_t kHostEnd = 2000;
 constexpr int32_t kHostStep = 2001;  // a host opcode the host skips
 
 // i2 = i2 + i0 for i0 = 1 .. i1 (two counted opcodes a round with NEXT).
-const std::vector<int32_t> kSumLoop = {OP_ADD, TAG_INT, 2, TAG_INT, 2, TAG_INT, 0,  //  0
-                                       OP_NEXT, TAG_INT, 0, TAG_INT, 1, 0,          //  7
-                                       kHostEnd};                                   // 13
+const std::vector<int32_t> kSumLoop = {OP_ADD,  TAG_INT, 2, TAG_INT, 2, TAG_INT, 0,  //  0
+                                       OP_NEXT, TAG_INT, 0, TAG_INT, 1, 0,           //  7
+                                       kHostEnd};                                    // 13
 
 // The same with a host opcode between the two.
-const std::vector<int32_t> kHostLoop = {OP_ADD, TAG_INT, 2, TAG_INT, 2, TAG_INT, 0,  //  0
-                                        kHostStep,                                   //  7
-                                        OP_NEXT, TAG_INT, 0, TAG_INT, 1, 0,          //  8
-                                        kHostEnd};                                   // 14
+const std::vector<int32_t> kHostLoop = {OP_ADD,    TAG_INT, 2, TAG_INT, 2, TAG_INT, 0,  //  0
+                                        kHostStep,                                      //  7
+                                        OP_NEXT,   TAG_INT, 0, TAG_INT, 1, 0,           //  8
+                                        kHostEnd};                                      // 14
 
 void RunInSlices(benchmark::State& state, const std::vector<int32_t>& code, int32_t budget) {
   VmInstance* vm = VM_AllocProgram(static_cast<int32_t>(code.size()), 16, 4, 1);

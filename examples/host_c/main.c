@@ -12,9 +12,9 @@ enum { HOST_SHOW = 3000, HOST_END = 3001 };
 
 /* n! for n = 1 to 10: i0 counts, i1 is the last n, i2 holds the product. */
 static const int32_t kProgram[] = {
-    /*  0 */ OP_MUL, TAG_INT, 2, TAG_INT, 2, TAG_INT, 0, /* i2 = i2 * i0 */
-    /*  7 */ HOST_SHOW, TAG_INT, 0, TAG_INT, 2,          /* the host shows i0 and i2 */
-    /* 12 */ OP_NEXT, TAG_INT, 0, TAG_INT, 1, 0,         /* i0 += 1, back to 0 while i0 <= i1 */
+    /*  0 */ OP_MUL,    TAG_INT, 2, TAG_INT, 2, TAG_INT, 0, /* i2 = i2 * i0 */
+    /*  7 */ HOST_SHOW, TAG_INT, 0, TAG_INT, 2,             /* the host shows i0 and i2 */
+    /* 12 */ OP_NEXT,   TAG_INT, 0, TAG_INT, 1, 0,          /* i0 += 1, back to 0 while i0 <= i1 */
     /* 18 */ HOST_END,
 };
 enum { kWords = sizeof kProgram / sizeof kProgram[0] };
@@ -45,11 +45,9 @@ static int Run(VmInstance* vm) {
         printf("%2d! = %d\n", (int)ReadPair(vm, at + 1), (int)ReadPair(vm, at + 3));
         at += 5;
         break;
-      case HOST_END:
-        return budgetStops;
+      case HOST_END: return budgetStops;
       default:
-        fprintf(stderr, "host_c: instruction %d at word %d refused\n", (int)VM_PeekProgramMemory(vm, at),
-                (int)at);
+        fprintf(stderr, "host_c: instruction %d at word %d refused\n", (int)VM_PeekProgramMemory(vm, at), (int)at);
         return -1;
     }
   }

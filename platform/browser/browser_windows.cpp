@@ -1,11 +1,10 @@
 // The browser back end: every window shows on the page's canvas, which takes
 // the presented screen's size (the page scales it); the canvas's mouse and
 // the page's keys are queued as they come and fed to input when pumped.
-#include <emscripten/em_js.h>
-#include <emscripten/html5.h>
-
 #include <algorithm>
 #include <cmath>
+#include <emscripten/em_js.h>
+#include <emscripten/html5.h>
 #include <new>
 #include <string>
 #include <vector>

@@ -14,8 +14,7 @@ bool MakeTexture(SdlWindow& w, int32_t width, int32_t height) {
   }
   if (w.texture && w.textureWidth == width && w.textureHeight == height) return true;
   if (w.texture) SDL_DestroyTexture(w.texture);
-  w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
+  w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!w.texture) return false;
   // Nearest pixels: a game's screen keeps its hard edges when scaled.
   SDL_SetTextureScaleMode(w.texture, SDL_ScaleModeNearest);

@@ -12,13 +12,18 @@ namespace qz::platform::sdl {
 namespace {
 
 constexpr const char* kWindowKey = "qz";  // the SDL window's data that names its SdlWindow
-constexpr int32_t kWheelNotch = 120;       // one notch of the wheel, as relative mice report it
+constexpr int32_t kWheelNotch = 120;      // one notch of the wheel, as relative mice report it
 // Sizes and positions the window system is given stay within what X11 can take.
 constexpr int32_t kMaxSize = 16384;
 constexpr int32_t kMaxPosition = 32000;
 
 enum ShowCommand : int32_t {
-  kHide = 0, kNormal = 1, kMinimized = 2, kMaximized = 3, kMinimize = 6, kMinimizedNoActive = 7
+  kHide = 0,
+  kNormal = 1,
+  kMinimized = 2,
+  kMaximized = 3,
+  kMinimize = 6,
+  kMinimizedNoActive = 7
 };
 
 SdlWindow* Of(void* window) { return static_cast<SdlWindow*>(window); }
@@ -87,8 +92,13 @@ class SdlWindowSystem final : public NativeWindows {
     SDL_Window* w = Of(window)->window;
     switch (showCmd) {
       case kHide: SDL_HideWindow(w); return;
-      case kMinimized: case kMinimize: case kMinimizedNoActive: SDL_MinimizeWindow(w); return;
-      case kMaximized: SDL_ShowWindow(w); SDL_MaximizeWindow(w); return;
+      case kMinimized:
+      case kMinimize:
+      case kMinimizedNoActive: SDL_MinimizeWindow(w); return;
+      case kMaximized:
+        SDL_ShowWindow(w);
+        SDL_MaximizeWindow(w);
+        return;
       default:
         if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(w);
         SDL_ShowWindow(w);
@@ -126,9 +136,7 @@ class SdlWindowSystem final : public NativeWindows {
           break;
         }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          FeedMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
-          break;
+        case SDL_MOUSEBUTTONUP: FeedMouseButton(MouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (int32_t code = ScanCodeOf(e.key.keysym.scancode)) FeedKey(code, e.type == SDL_KEYDOWN);

@@ -8,7 +8,6 @@
 QZ_API int32_t QZ_FixtureWidth(int32_t surface);
 QZ_API int32_t QZ_FixtureHeight(int32_t surface);
 
-QZ_API int32_t QZ_FixtureUndocumented(int32_t surface,
-                                      int32_t other);
+QZ_API int32_t QZ_FixtureUndocumented(int32_t surface, int32_t other);
 
 #endif

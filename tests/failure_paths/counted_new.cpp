@@ -10,9 +10,7 @@
 
 namespace {
 
-void* Counted(std::size_t size) noexcept {
-  return qz::memory::MayAllocate() ? std::malloc(size ? size : 1) : nullptr;
-}
+void* Counted(std::size_t size) noexcept { return qz::memory::MayAllocate() ? std::malloc(size ? size : 1) : nullptr; }
 
 }  // namespace
 

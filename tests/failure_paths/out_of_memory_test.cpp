@@ -5,17 +5,15 @@
 // failed call must give its documented failure, leave the data made before it
 // as it was and throw nothing; none may leak (the asan build's LeakSanitizer
 // checks that at exit, and every walk checks the number of banks).
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "memory/raw_memory.h"
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
@@ -24,6 +22,8 @@
 #include "qz_system.h"
 #include "qz_vgfx.h"
 #include "qz_vm.h"
+
+#include "memory/raw_memory.h"
 
 namespace {
 
@@ -194,7 +194,8 @@ const Case kCases[] = {
      }},
 
     // Raw memory, slot lists and instances.
-    MakesObject<void>("QZ_AllocMem", [] { return QZ_AllocMem(64); }, QZ_FreeMem),
+    MakesObject<void>(
+        "QZ_AllocMem", [] { return QZ_AllocMem(64); }, QZ_FreeMem),
     {"QZ_ResizeMem",
      [](Attempt& a) {
        void* block = QZ_AllocMem(8);
@@ -205,7 +206,8 @@ const Case kCases[] = {
        EXPECT_EQ(std::memcmp(grown ? grown : block, "abcdefgh", 8), 0);
        QZ_FreeMem(grown ? grown : block);
      }},
-    MakesObject<LinkList>("LinkList_Create", [] { return LinkList_Create(100); }, LinkList_Delete),
+    MakesObject<LinkList>(
+        "LinkList_Create", [] { return LinkList_Create(100); }, LinkList_Delete),
     {"LinkList_Expand",
      [](Attempt& a) {
        LinkList* list = LinkList_Create(10);
@@ -218,8 +220,8 @@ const Case kCases[] = {
        EXPECT_EQ(LinkList_GetListSize(kept), grown ? 30 : 10);
        LinkList_Delete(kept);
      }},
-    MakesObject<VmInstance>("VM_AllocProgram", [] { return VM_AllocProgram(32, 8, 4, 4); },
-                            VM_DeleteProgram),
+    MakesObject<VmInstance>(
+        "VM_AllocProgram", [] { return VM_AllocProgram(32, 8, 4, 4); }, VM_DeleteProgram),
 
     // Banks.
     MakesBank("VM_Alloc", [] { return VM_Alloc(256); }),
@@ -257,22 +259,19 @@ const Case kCases[] = {
        EXPECT_EQ(Text(s), "short");
        VM_Free(s);
      }},
-    KeepsString("VM_AddStrings growing the destination", "dest",
-                [](int32_t s) { VM_AddStrings(s, s, s); }),
+    KeepsString("VM_AddStrings growing the destination", "dest", [](int32_t s) { VM_AddStrings(s, s, s); }),
     KeepsString("VM_AddStrings prepending to the destination", "tail",
                 [](int32_t s) {
                   const int32_t head = VM_NewStrFromPtr("head-");
                   VM_AddStrings(s, head, s);
                   VM_Free(head);
                 }),
-    KeepsString("VM_StrMake within one string", "longer than a short string",
-                [](int32_t s) { VM_StrMake(s, 3, s); }),
+    KeepsString("VM_StrMake within one string", "longer than a short string", [](int32_t s) { VM_StrMake(s, 3, s); }),
     KeepsString("VM_StrInsert within one string", "longer than a short string",
                 [](int32_t s) { VM_StrInsert(s, s, 3, s); }),
     KeepsString("VM_PeekMemToStr from the string itself", "longer than a short string",
                 [](int32_t s) { VM_PeekMemToStr(s, VM_StrFirstChrPtr(s) + 2, 20); }),
-    KeepsString("VM_StrStringF", "before",
-                [](int32_t s) { VM_StrStringF(s, 1.17549435e-38f); }),
+    KeepsString("VM_StrStringF", "before", [](int32_t s) { VM_StrStringF(s, 1.17549435e-38f); }),
     {"VM_StrValF of a long numeral",
      [](Attempt& a) {
        const int32_t s = VM_NewStrFromPtr("3.14159265358979323846264338327950288");
@@ -335,8 +334,8 @@ const Case kCases[] = {
        VM_Free(set);
      },
      true},
-    MakesObject<StringCacheEntry>("Create_VM_StringCache", [] { return Create_VM_StringCache(8); },
-                                  Destory_VM_StringCache),
+    MakesObject<StringCacheEntry>(
+        "Create_VM_StringCache", [] { return Create_VM_StringCache(8); }, Destory_VM_StringCache),
     {"StringCache_AllocString",
      [](Attempt& a) {
        StringCacheEntry* cache = Create_VM_StringCache(4);
@@ -424,9 +423,9 @@ const Case kCases[] = {
      }},
 
     // The platform's software objects.
-    MakesObject<QzDisplay>("QzDisplay_CreateSoftware",
-                           [] { return QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888); },
-                           [](QzDisplay* d) { d->vtbl->Release(d); }),
+    MakesObject<QzDisplay>(
+        "QzDisplay_CreateSoftware", [] { return QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888); },
+        [](QzDisplay* d) { d->vtbl->Release(d); }),
     MakesObject<QzDevice3D>("QzDevice3D_CreateSoftware", QzDevice3D_CreateSoftware,
                             [](QzDevice3D* d) { d->vtbl->Release(d); }),
     MakesObject<QzMouseDevice>("QzMouse_CreateSoftware", QzMouse_CreateSoftware,
@@ -446,8 +445,7 @@ const Case kCases[] = {
        EXPECT_EQ(set == 0, a.Failed());
        char title[80] = {};
        QzWin_GetWindowTextA(hwnd, title, sizeof title);
-       EXPECT_STREQ(title, a.Failed() ? "the first title of the window"
-                                      : "a second title, longer than the first");
+       EXPECT_STREQ(title, a.Failed() ? "the first title of the window" : "a second title, longer than the first");
        QzWin_Destroy(hwnd);
      }},
     MakesSurface("QzDisplay_CreateScreen",

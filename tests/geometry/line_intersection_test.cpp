@@ -1,7 +1,6 @@
 // Segment crossings: a table of crossing, touching, parallel and missing pairs.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "qz_geometry.h"
 

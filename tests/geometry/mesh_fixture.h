@@ -3,15 +3,15 @@
 #ifndef QZ_TESTS_GEOMETRY_MESH_FIXTURE_H
 #define QZ_TESTS_GEOMETRY_MESH_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "geometry/mesh_caches.h"
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
+
+#include "geometry/mesh_caches.h"
 
 namespace qz::test {
 

@@ -148,12 +148,7 @@ TEST_F(TileMaps, SizesBeyondAnInt32BankMakeNoStorage) {
   const struct {
     int32_t width, height, cellBytes;  // -1: no cell bank
   } cases[] = {
-      {0, 0, 4},
-      {INT32_MAX, INT32_MAX, -1},
-      {INT32_MIN, INT32_MIN, -1},
-      {INT32_MAX, 0, -1},
-      {-2, 0, -1},
-      {-1, 7, 0},
+      {0, 0, 4}, {INT32_MAX, INT32_MAX, -1}, {INT32_MIN, INT32_MIN, -1}, {INT32_MAX, 0, -1}, {-2, 0, -1}, {-1, 7, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

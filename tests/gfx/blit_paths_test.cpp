@@ -39,9 +39,12 @@ class BlitPaths : public GfxTest {
 };
 
 TEST_F(BlitPaths, PlatformPathByClipAndKind) {
-  const int32_t video = MakeImage(QZ_IMAGE_VIDEO);     // #1
-  const int32_t texture = MakeImage(QZ_IMAGE_TEXTURE); // #2
-  struct Case { int32_t image, x, y, mode; const char* call; };
+  const int32_t video = MakeImage(QZ_IMAGE_VIDEO);      // #1
+  const int32_t texture = MakeImage(QZ_IMAGE_TEXTURE);  // #2
+  struct Case {
+    int32_t image, x, y, mode;
+    const char* call;
+  };
   for (const Case c : {
            Case{video, 5, 6, 0, "BltFast #0 5,6 <- #1 [0,0,8,6] 0x10"},
            Case{video, 5, 6, 1, "BltFast #0 5,6 <- #1 [0,0,8,6] 0x1"},
@@ -77,7 +80,10 @@ TEST_F(BlitPaths, RejectionAndPairsThatDrawNothing) {
   QZ_SetCurrentSurface(0);
   TakeRasterCalls();
   for (int32_t (*blit)(int32_t) : {+[](int32_t i) { return QZ_ImageBlt(i, 0, 0, 0); },
-                                   +[](int32_t i) { const int32_t r[4] = {0, 0, 2, 2}; return QZ_ImageBltRect(i, r, 0, 0, 0); },
+                                   +[](int32_t i) {
+                                     const int32_t r[4] = {0, 0, 2, 2};
+                                     return QZ_ImageBltRect(i, r, 0, 0, 0);
+                                   },
                                    +[](int32_t i) { return QZ_ImageBltFX(i, 0, 0, 0, 0, 0, 0, 0, 0); }}) {
     EXPECT_EQ(blit(video), 0);  // no current surface
   }
@@ -150,7 +156,8 @@ TEST_F(BlitPaths, EffectBlitReadsTheBlendSurfaceThroughItsOwnLock) {
   QZ_SetCurrentBlitFXSurface(blend);
   TakeRasterCalls();
   EXPECT_EQ(QZ_ImageBltFX(image, 3, 4, 0x10, 99, 128, 2, 1, 0), 1);
-  EXPECT_EQ(TakePlatformCalls(), (Lines{"Lock #0 0x1", "Lock #1 0x1", "Lock #2 0x1", "Unlock #0", "Unlock #2", "Unlock #1"}));
+  EXPECT_EQ(TakePlatformCalls(),
+            (Lines{"Lock #0 0x1", "Lock #1 0x1", "Lock #2 0x1", "Unlock #0", "Unlock #2", "Unlock #1"}));
   EXPECT_EQ(TakeRasterCalls(),
             (Lines{Line("VGFX_SetBuffer", {Pixels(0), 160, 4}), "VGFX_SetBufferViewPort 0,0,40,30",
                    Line("VGFX_SetSrcBuffer", {Pixels(1), 32, 4}), Line("VGFX_SetSrcBlendBuffer", {Pixels(2), 32, 4}),
@@ -176,9 +183,10 @@ TEST_F(BlitPaths, EffectBlitReadsTheBlendSurfaceThroughItsOwnLock) {
 TEST_F(BlitPaths, GridRowByRowAndTileFromTheViewportCorner) {
   const int32_t video = MakeImage(QZ_IMAGE_VIDEO);
   QZ_ImageBltGrid(video, 1, 2, 3, 2, 0);
-  EXPECT_EQ(TakePlatformCalls(), (Lines{"BltFast #0 1,2 <- #1 [0,0,8,6] 0x10", "BltFast #0 9,2 <- #1 [0,0,8,6] 0x10",
-                                        "BltFast #0 17,2 <- #1 [0,0,8,6] 0x10", "BltFast #0 1,8 <- #1 [0,0,8,6] 0x10",
-                                        "BltFast #0 9,8 <- #1 [0,0,8,6] 0x10", "BltFast #0 17,8 <- #1 [0,0,8,6] 0x10"}));
+  EXPECT_EQ(TakePlatformCalls(),
+            (Lines{"BltFast #0 1,2 <- #1 [0,0,8,6] 0x10", "BltFast #0 9,2 <- #1 [0,0,8,6] 0x10",
+                   "BltFast #0 17,2 <- #1 [0,0,8,6] 0x10", "BltFast #0 1,8 <- #1 [0,0,8,6] 0x10",
+                   "BltFast #0 9,8 <- #1 [0,0,8,6] 0x10", "BltFast #0 17,8 <- #1 [0,0,8,6] 0x10"}));
   QZ_ImageBltGrid(video, 1, 2, 0, 2, 0);
   EXPECT_TRUE(TakePlatformCalls().empty());
   // A grid far larger than the viewport tries only the copies that reach it.
@@ -192,8 +200,8 @@ TEST_F(BlitPaths, GridRowByRowAndTileFromTheViewportCorner) {
   QZ_ImageBltTile(wide, -5, 0, 0);
   // Columns start at V.left - 37 (wholly left of V, rejected), then V.left - 5
   // and V.left + 27; the rows above and below V leave nothing visible.
-  EXPECT_EQ(TakePlatformCalls(), (Lines{"Blt #0 [4,0,31,6] <- #2 [5,0,32,6] 0x1000200",
-                                        "Blt #0 [31,0,40,6] <- #2 [0,0,9,6] 0x1000200"}));
+  EXPECT_EQ(TakePlatformCalls(),
+            (Lines{"Blt #0 [4,0,31,6] <- #2 [5,0,32,6] 0x1000200", "Blt #0 [31,0,40,6] <- #2 [0,0,9,6] 0x1000200"}));
 }
 
 TEST_F(BlitPaths, SurfaceCopyRectPaths) {

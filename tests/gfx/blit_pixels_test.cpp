@@ -23,7 +23,8 @@ uint32_t Pattern(int32_t x, int32_t y) {
 struct Picture {
   int32_t format, width, height;
   std::vector<uint32_t> raw;
-  Picture(int32_t f, int32_t w, int32_t h) : format(f), width(w), height(h), raw(size_t(w * h), Stored(f, kBackground)) {}
+  Picture(int32_t f, int32_t w, int32_t h)
+      : format(f), width(w), height(h), raw(size_t(w * h), Stored(f, kBackground)) {}
   // The image part s drawn at (x, y), clipped to v.
   void Draw(const Viewport& v, int32_t x, int32_t y, const Viewport& s, int32_t mode) {
     for (int32_t j = s.top; j < s.bottom; ++j) {
@@ -64,7 +65,8 @@ class BlitPixels : public GfxTest {
   std::vector<uint32_t> Pixels(int32_t surface) {
     const bool lockedHere = QZ_LockSurface(surface);
     const LockBuffer& l = *QZ_GetLockBufferPtr(surface);
-    std::vector<uint32_t> out = ReadAll(l.pixels, l.pitch, l.format, QZ_SurfaceWidth(surface), QZ_SurfaceHeight(surface));
+    std::vector<uint32_t> out =
+        ReadAll(l.pixels, l.pitch, l.format, QZ_SurfaceWidth(surface), QZ_SurfaceHeight(surface));
     if (lockedHere) QZ_UnLockSurface(surface);
     return out;
   }
@@ -83,7 +85,9 @@ class BlitPixels : public GfxTest {
   }
 };
 
-struct Placement { int32_t x, y; };
+struct Placement {
+  int32_t x, y;
+};
 // Inside; across the left and top; across the right and bottom; ending on the right edge.
 constexpr Placement kPlacements[] = {{5, 5}, {-3, -2}, {26, 17}, {22, 8}, {-5, 17}};
 
@@ -91,7 +95,11 @@ constexpr Placement kPlacements[] = {{5, 5}, {-3, -2}, {26, 17}, {22, 8}, {-5, 1
 // screen (raster library), and a video image with no FX buffer onto an FX
 // target (raster library reading the locked video surface).
 TEST_F(BlitPixels, ImageBltOnEveryPathAndFormat) {
-  struct Path { const char* name; int32_t sourceFlags; bool fxTarget; };
+  struct Path {
+    const char* name;
+    int32_t sourceFlags;
+    bool fxTarget;
+  };
   for (const Path path : {Path{"platform", QZ_IMAGE_VIDEO, false}, Path{"fx source", QZ_IMAGE_FX, false},
                           Path{"video onto fx", QZ_IMAGE_VIDEO, true}, Path{"fx onto fx", QZ_IMAGE_FX, true}}) {
     for (int32_t format = 1; format <= 4; ++format) {
@@ -103,8 +111,8 @@ TEST_F(BlitPixels, ImageBltOnEveryPathAndFormat) {
       QZ_SetCurrentSurface(target);
       for (const Placement p : kPlacements) {
         for (int32_t mode : {0, 1}) {
-          SCOPED_TRACE(testing::Message() << path.name << " format " << format << " at " << p.x << "," << p.y
-                                          << " mode " << mode);
+          SCOPED_TRACE(testing::Message()
+                       << path.name << " format " << format << " at " << p.x << "," << p.y << " mode " << mode);
           Fill(target, Background);
           EXPECT_EQ(QZ_ImageBlt(image, p.x, p.y, mode), 1);
           Picture expected(format, 32, 24);

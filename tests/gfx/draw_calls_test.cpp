@@ -1,7 +1,6 @@
 // The raster calls the drawing primitives make, argument for argument.
-#include <gmock/gmock.h>
-
 #include <functional>
+#include <gmock/gmock.h>
 
 #include "draw_fixture.h"
 
@@ -50,8 +49,7 @@ TEST_F(DrawCallsTest, FiguresAreTestedAgainstTheViewportAndPassedOn) {
       {"shade box above V", [] { return QZ_ShadeBox(0, 0, 50, 19, 1, 2, 3, 4, 0, 0); }, nullptr},
       {"circle reaching V", [] { return QZ_Circle(5, 50, 5, 7, 2); }, "VGFX_Circle(5,50,5,7,2)"},
       {"circle left of V", [] { return QZ_Circle(4, 50, 5, 7, 2); }, nullptr},
-      {"circle with a huge radius", [] { return QZ_Circle(0, 0, INT32_MAX, 7, 0); },
-       "VGFX_Circle(0,0,2147483647,7,0)"},
+      {"circle with a huge radius", [] { return QZ_Circle(0, 0, INT32_MAX, 7, 0); }, "VGFX_Circle(0,0,2147483647,7,0)"},
       {"ellipse below V", [] { return QZ_Ellipse(50, 210, 100, 10, 7, 0); }, nullptr},
       {"ellipse", [] { return QZ_Ellipse(50, 209, 100, 10, 7, 0); }, "VGFX_Ellipse(50,209,100,10,7,0)"},
       {"line inside, truncated", [] { return QZ_Line(10.7f, 20.2f, 30.9f, 40.5f, 7, 0); },
@@ -95,7 +93,12 @@ TEST_F(DrawCallsTest, NothingIsDrawnWithoutADrawableCurrentSurface) {
       [] { return QZ_DrawShape(0, 0, 1, 0); },
       [] { return QZ_Point(1, 1); },
       [] { return QZ_PixelRunLength(1, 1, 0, 0, 0); },
-      [] { QZ_Dot(1, 1, 1, 0); QZ_Dot2(1, 1, 1, 0); QZ_FastDot_SetCurrentBuffer(); return 0; },
+      [] {
+        QZ_Dot(1, 1, 1, 0);
+        QZ_Dot2(1, 1, 1, 0);
+        QZ_FastDot_SetCurrentBuffer();
+        return 0;
+      },
   };
   for (int32_t renderTo : {0, 3}) {
     QZ_SetCurrentSurface(renderTo == 0 ? 0 : screen_);

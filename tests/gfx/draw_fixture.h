@@ -4,18 +4,18 @@
 #ifndef QZ_TESTS_GFX_DRAW_FIXTURE_H
 #define QZ_TESTS_GFX_DRAW_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gfx/raster_entries.h"
-#include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
+
+#include "gfx/raster_entries.h"
+#include "gfx/raster_loader.h"
 
 namespace qz::test {
 
@@ -40,10 +40,10 @@ class RasterRecorder {
   RasterRecorder() : real_(gfx::Raster) {
     static gfx::RasterEntries real;
     real = gfx::Raster;
-#define QZ_RECORD_ENTRY(prefix, name, bytes)                           \
-  gfx::Raster.name = [](auto... args) {                                \
+#define QZ_RECORD_ENTRY(prefix, name, bytes)                                       \
+  gfx::Raster.name = [](auto... args) {                                            \
     if (std::string_view(#name) != "StateChanges") Record(#prefix #name, args...); \
-    return gfx::RasterCall(real.name, args...);                        \
+    return gfx::RasterCall(real.name, args...);                                    \
   };
     QZ_RASTER_ENTRIES(QZ_RECORD_ENTRY)
 #undef QZ_RECORD_ENTRY

@@ -1,8 +1,7 @@
 // The line clipper on a table of segments, and lines along the viewport's
 // last row and column.
-#include <gmock/gmock.h>
-
 #include <cmath>
+#include <gmock/gmock.h>
 
 #include "draw_fixture.h"
 #include "gfx/line_clip.h"

@@ -15,7 +15,7 @@ constexpr uint32_t kBack = 0x204080, kInk = 0xF0C018, kLine = 0x13579B;
 TEST_P(DrawPixelsTest, FiguresLandOnTheirPixels) {
   QZ_Cls(kBack);
   QZ_Box(6, 4, 2, 1, kInk, VGFX_MODE_FILLED | 1);  // raster path, corners reversed
-  QZ_Line(-3.0f, 0.5f, 20.0f, 0.5f, kLine, 0);    // clipped to the whole top row
+  QZ_Line(-3.0f, 0.5f, 20.0f, 0.5f, kLine, 0);     // clipped to the whole top row
   QZ_Dot(7, 5, kLine, 0);
   QZ_Dot(8, 5, kInk, 0);  // x = V.right: nothing
   QZ_Circle(1, 4, 1, kLine, VGFX_MODE_FILLED);
@@ -43,8 +43,8 @@ TEST_P(DrawPixelsTest, FillAndFastDotsStayInsideTheViewport) {
   ASSERT_EQ(QZ_LockSurface(screen_), 1);
   QZ_FastDot_SetCurrentBuffer();
   QZ_Dot2(3, 2, kLine, 0);
-  QZ_Dot2(4, 2, kLine, 0);       // outside V
-  QZ_FastDot(6, 5, kLine, 1);    // beyond V: the raster clip holds it
+  QZ_Dot2(4, 2, kLine, 0);     // outside V
+  QZ_FastDot(6, 5, kLine, 1);  // beyond V: the raster clip holds it
   EXPECT_EQ(uint32_t(QZ_FastPoint(3, 2)), Stored(kLine, GetParam()));
   QZ_UnLockSurface(screen_);
   QZ_Dot2(2, 2, kLine, 0);  // unlocked, on the buffer received last

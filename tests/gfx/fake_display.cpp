@@ -61,8 +61,7 @@ int32_t Unlock(QzSurface* self) {
   return QZ_OK;
 }
 
-int32_t Blt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect, uint32_t flags,
-            uint32_t fill) {
+int32_t Blt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* srcRect, uint32_t flags, uint32_t fill) {
   std::string line = "Blt " + Id(self) + " " + RectText(dst) + " <- ";
   line += src ? Id(src) + " " + RectText(srcRect) : "fill " + Hex(fill);
   Fake(self)->world->log.push_back(line + " " + Hex(flags));
@@ -70,8 +69,8 @@ int32_t Blt(QzSurface* self, const QzRect* dst, QzSurface* src, const QzRect* sr
 }
 
 int32_t BltFast(QzSurface* self, int32_t x, int32_t y, QzSurface* src, const QzRect* srcRect, uint32_t flags) {
-  Fake(self)->world->log.push_back("BltFast " + Id(self) + " " + std::to_string(x) + "," + std::to_string(y) +
-                                   " <- " + Id(src) + " " + RectText(srcRect) + " " + Hex(flags));
+  Fake(self)->world->log.push_back("BltFast " + Id(self) + " " + std::to_string(x) + "," + std::to_string(y) + " <- " +
+                                   Id(src) + " " + RectText(srcRect) + " " + Hex(flags));
   return QZ_OK;
 }
 
@@ -130,8 +129,8 @@ int FakeWorld::SurfacesAlive() const {
 int32_t FakeWorld::Create(QzDisplay* self, const QzSurfaceDesc* desc, QzSurface** out) {
   FakeWorld* world = reinterpret_cast<DisplayObject*>(self)->world;
   const int call = world->creates++;
-  world->log.push_back("Create " + Hex(desc->flags) + " " + Hex(desc->caps) + " " + std::to_string(desc->width) +
-                       "x" + std::to_string(desc->height));
+  world->log.push_back("Create " + Hex(desc->flags) + " " + Hex(desc->caps) + " " + std::to_string(desc->width) + "x" +
+                       std::to_string(desc->height));
   if (call == world->failCreateAt) return QZ_ERR_OUT_OF_MEMORY;
   FakeSurface* s = world->MakeSurface(desc->width, desc->height);
   s->caps = desc->caps;

@@ -42,8 +42,8 @@ class FakeWorld {
   // The id the next surface made gets.
   int NextId() const { return int(surfaces_.size()); }
 
-  std::vector<std::string> log;        // one line per operation
-  int failCreateAt = -1;               // the CreateSurface call (0 based) that fails
+  std::vector<std::string> log;  // one line per operation
+  int failCreateAt = -1;         // the CreateSurface call (0 based) that fails
   bool failLock = false, failUnlock = false;
   std::vector<QzPixelFormat> textureFormats;
   int creates = 0;

@@ -4,18 +4,18 @@
 #ifndef QZ_TESTS_GFX_GFX_FIXTURE_H
 #define QZ_TESTS_GFX_GFX_FIXTURE_H
 
+#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/gfx/fake_display.h"
-#include "gfx/raster_entries.h"
-#include "gfx/raster_loader.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
+
+#include "gfx/raster_entries.h"
+#include "gfx/raster_loader.h"
+#include "tests/gfx/fake_display.h"
 #include "tests/gfx/recording_raster/raster_calls.h"
 
 namespace qz::test {

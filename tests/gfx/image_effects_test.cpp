@@ -1,9 +1,8 @@
 // Blur against a plain reference on random pictures, scale and scroll against
 // pictures worked out by hand, and the effect frame's calls.
-#include <gmock/gmock.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gmock/gmock.h>
 #include <random>
 
 #include "draw_fixture.h"
@@ -112,9 +111,9 @@ TEST_F(EffectsTest, FrameDrawsOnTheSurfaceNamedAndRestoresTheCurrentOne) {
     QZ_ImageFade(image, 128);
     // The clip already in force is not handed over again; afterwards the
     // destination held before (none) comes back with the screen's clip.
-    EXPECT_THAT(RasterLog, ElementsAre("VGFX_SetBufferViewPort(1,1,5,3)", "VGFX_SetBuffer(p,40,4)",
-                                       "VGFX_FillRect_Fade(p,128)", "VGFX_SetBuffer(p,0,0)",
-                                       "VGFX_SetBufferViewPort(0,0,32,16)"));
+    EXPECT_THAT(RasterLog,
+                ElementsAre("VGFX_SetBufferViewPort(1,1,5,3)", "VGFX_SetBuffer(p,40,4)", "VGFX_FillRect_Fade(p,128)",
+                            "VGFX_SetBuffer(p,0,0)", "VGFX_SetBufferViewPort(0,0,32,16)"));
   }
   EXPECT_EQ(QZ_GetCurrentSurface(), screen_);
   {

@@ -17,12 +17,15 @@ TEST_F(Images, CreationMakesTheStoresOfItsFlags) {
   };
   const std::vector<Case> cases = {
       {QZ_IMAGE_VIDEO, 1, {"Create 0x7 0x4000 6x4", "Key #A 0x8 0x0 0x0", "Blt #A [0,0,6,4] <- fill 0x0 0x400"}},
-      {QZ_IMAGE_VIDEO | QZ_IMAGE_SYSTEM_MEMORY, 1,
+      {QZ_IMAGE_VIDEO | QZ_IMAGE_SYSTEM_MEMORY,
+       1,
        {"Create 0x7 0x800 6x4", "Key #A 0x8 0x0 0x0", "Blt #A [0,0,6,4] <- fill 0x0 0x400"}},
       {QZ_IMAGE_FX, 2, {}},
-      {QZ_IMAGE_VIDEO | QZ_IMAGE_FX, 2,
+      {QZ_IMAGE_VIDEO | QZ_IMAGE_FX,
+       2,
        {"Create 0x7 0x4000 6x4", "Key #A 0x8 0x0 0x0", "Blt #A [0,0,6,4] <- fill 0x0 0x400"}},
-      {QZ_IMAGE_VIDEO | QZ_IMAGE_TEXTURE, 4,
+      {QZ_IMAGE_VIDEO | QZ_IMAGE_TEXTURE,
+       4,
        {"Create 0x7 0x4000 6x4", "Create 0x111007 0x5000 6x4", "Key #A 0x8 0x0 0x0", "Key #B 0x8 0x0 0x0",
         "Blt #A [0,0,6,4] <- fill 0x0 0x400", "Blt #B [0,0,6,4] <- fill 0x0 0x400"}},
       {0, 0, {}},
@@ -72,7 +75,9 @@ TEST_F(Images, CreationMakesTheStoresOfItsFlags) {
 }
 
 TEST_F(Images, FxPitchFollowsTheScreenFormat) {
-  struct Case { int32_t format, width, pitch; };
+  struct Case {
+    int32_t format, width, pitch;
+  };
   for (const Case c : {Case{1, 320, 648}, Case{3, 3, 16}, Case{2, 4, 16}, Case{4, 2, 16}, Case{0, 5, 8}}) {
     const int32_t screen = world.MakeScreen(8, 8);
     Screen(screen)->lock.format = c.format;
@@ -230,7 +235,8 @@ TEST_F(Images, PrepareFxKeepsTheVideoPixelsInEveryFormat) {
     ASSERT_EQ(QZ_LockSurface(image), 1);
     const LockBuffer lock = Image(image)->lock;
     for (int32_t y = 0; y < 5; ++y) {
-      for (int32_t x = 0; x < 7; ++x) WritePixel(lock.pixels, lock.pitch, format, x, y, Stored(format, 0x10305 * (x + 9 * y)));
+      for (int32_t x = 0; x < 7; ++x)
+        WritePixel(lock.pixels, lock.pitch, format, x, y, Stored(format, 0x10305 * (x + 9 * y)));
     }
     ASSERT_EQ(QZ_ImagePrepareFX(image), 1);
     EXPECT_EQ(QZ_GetCurrentSurface(), screen);

@@ -2,17 +2,17 @@
 // library is loaded from a folder of its own, with or without a raster
 // library beside it. The copy's search path is removed where a test needs the
 // raster library to be absent, so the build's own raster library is not found.
+#include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
 #include "qz_memory.h"
+
 #include "tests/gfx/recording_raster/recorder_log.h"
 #include "tests/sanitizer.h"
 
@@ -66,9 +66,8 @@ class VmLibraryTest : public ::testing::Test {
     // The copy needs the platform library; loaded here, it is found by name.
     platform_ = dlopen(QZ_TEST_PLATFORM_LIB, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(platform_, nullptr) << dlerror();
-    folder_ = fs::temp_directory_path() /
-              ("qz-memory-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() / ("qz-memory-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

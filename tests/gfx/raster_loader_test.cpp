@@ -2,14 +2,14 @@
 // our raster library resolves, a recording library sees the calls made
 // through the table, a missing entry is a no-op, and a library that is not
 // ours is released with nothing resolved.
+#include "gfx/raster_loader.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
 #include "gfx/raster_entries.h"
-#include "gfx/raster_loader.h"
 #include "tests/gfx/recording_raster/recorder_log.h"
 
 using namespace qz::gfx;
@@ -39,21 +39,39 @@ class RasterLoaderTest : public ::testing::Test {
 }  // namespace
 
 TEST(RasterEntries, DecoratedNamesAndTheirElfForms) {
-  struct Case { const char* decorated; const char* elf; };
-  for (const Case c : {Case{"_VGFX_SetBuffer@12", "VGFX_SetBuffer"}, Case{"_QZ_Rnd@4", "QZ_Rnd"},
-                       Case{"_VGFX_Draw_Shape_Span_Buffer@16", "VGFX_Draw_Shape_Span_Buffer"},
-                       Case{"VGFX_Plain", "VGFX_Plain"}}) {
+  struct Case {
+    const char* decorated;
+    const char* elf;
+  };
+  for (const Case c :
+       {Case{"_VGFX_SetBuffer@12", "VGFX_SetBuffer"}, Case{"_QZ_Rnd@4", "QZ_Rnd"},
+        Case{"_VGFX_Draw_Shape_Span_Buffer@16", "VGFX_Draw_Shape_Span_Buffer"}, Case{"VGFX_Plain", "VGFX_Plain"}}) {
     EXPECT_EQ(ElfEntryName(c.decorated), c.elf);
   }
   const std::set<std::string_view> names(kRasterEntryNames, kRasterEntryNames + kRasterEntryCount);
   EXPECT_EQ(kRasterEntryCount, 39);
   EXPECT_EQ(names.size(), 39u);
-  for (const char* name : {"_VGFX_SetBuffer@12", "_VGFX_SetBufferViewPort@16", "_VGFX_QuadT@80",
-                           "_VGFX_BlitFX@48", "_VGFX_MirrorRect@12", "_VGFX_Dot@12", "_VGFX_DrawModeLine@24",
-                           "_VGFX_Triangle@28", "_VGFX_TriangleG@36", "_VGFX_TriangleT@48",
-                           "_VGFX_TriangleFX@52", "_VGFX_Quad@36", "_VGFX_QuadG@48", "_VGFX_QuadFX@84",
-                           "_VGFX_TriangleStrip@12", "_VGFX_TriangleStripG@8", "_VGFX_TriangleStripT@8",
-                           "_VGFX_QuadStrip@12", "_VGFX_QuadStripT@8", "_VGFX_StateChanges@0", "_QZ_Rnd@4"}) {
+  for (const char* name : {"_VGFX_SetBuffer@12",
+                           "_VGFX_SetBufferViewPort@16",
+                           "_VGFX_QuadT@80",
+                           "_VGFX_BlitFX@48",
+                           "_VGFX_MirrorRect@12",
+                           "_VGFX_Dot@12",
+                           "_VGFX_DrawModeLine@24",
+                           "_VGFX_Triangle@28",
+                           "_VGFX_TriangleG@36",
+                           "_VGFX_TriangleT@48",
+                           "_VGFX_TriangleFX@52",
+                           "_VGFX_Quad@36",
+                           "_VGFX_QuadG@48",
+                           "_VGFX_QuadFX@84",
+                           "_VGFX_TriangleStrip@12",
+                           "_VGFX_TriangleStripG@8",
+                           "_VGFX_TriangleStripT@8",
+                           "_VGFX_QuadStrip@12",
+                           "_VGFX_QuadStripT@8",
+                           "_VGFX_StateChanges@0",
+                           "_QZ_Rnd@4"}) {
     EXPECT_EQ(names.count(name), 1u) << name;
   }
 }

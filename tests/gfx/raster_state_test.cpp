@@ -2,10 +2,9 @@
 // always inside the destination's surface, every buffer in a live store, and
 // state already in force not handed over again (the recording raster library
 // and fake display objects).
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "tests/gfx/gfx_fixture.h"
@@ -310,7 +309,8 @@ TEST_F(RasterStatePixels, TheDestinationGoesWhenItsStoreIsReleasedMovedOrResized
       {"image scaled", [&] { QZ_ImageScale(image, 2.0f, 2.0f, 0); }},
       {"FX bank moved by the host", [&] { VM_Resize(Image(image)->fx.fxBank, 1 << 16); }},
       {"FX bank shrunk by the host", [&] { VM_Resize(Image(image)->fx.fxBank, 16); }},
-      {"FX bank freed by the host", [&] {
+      {"FX bank freed by the host",
+       [&] {
          const int32_t bank = Image(image)->fx.fxBank;
          Image(image)->fx = {};
          VM_Free(bank);

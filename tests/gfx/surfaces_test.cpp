@@ -18,7 +18,10 @@ TEST_F(Surfaces, OnlyScreenAndImageBanksThatHoldTheirRecordAreValid) {
   const int32_t shortScreen = VM_TypedAlloc(40, QZ_BANK_SCREEN, 0);
   const int32_t freed = VM_Alloc(4);
   VM_Free(freed);
-  struct Case { int32_t bank; int32_t valid; };
+  struct Case {
+    int32_t bank;
+    int32_t valid;
+  };
   for (const Case c : {Case{screen, 1}, Case{image, 1}, Case{0, 0}, Case{-1, 0}, Case{100000, 0}, Case{plain, 0},
                        Case{shortImage, 0}, Case{shortScreen, 0}, Case{freed, 0}}) {
     SCOPED_TRACE(c.bank);
@@ -136,7 +139,10 @@ TEST_F(Surfaces, PointerAndPitchLockOnlyForTheirCall) {
 
 TEST_F(Surfaces, ViewportsAreOrderedAndCutToTheSurface) {
   const int32_t screen = world.MakeScreen(32, 16);
-  struct Case { int32_t x1, y1, x2, y2; Viewport expected; };
+  struct Case {
+    int32_t x1, y1, x2, y2;
+    Viewport expected;
+  };
   for (const Case c : {Case{10, 20, 5, 2, {5, 2, 10, 16}}, Case{-4, 3, 50, 8, {0, 3, 32, 8}},
                        Case{40, 30, 35, 20, {35, 20, 32, 16}}}) {
     const Viewport* v = QZ_SurfaceSetViewport(screen, c.x1, c.y1, c.x2, c.y2);
@@ -183,18 +189,24 @@ TEST_F(Surfaces, TargetBracketLocksOnlyWhatIsNotLockedAndCutsTheClip) {
     EXPECT_EQ(TakePlatformCalls(), std::vector<std::string>{"Lock #0 0x1"});
   }
   EXPECT_EQ(TakePlatformCalls(), std::vector<std::string>{"Unlock #0"});
-  EXPECT_EQ(TakeRasterCalls(), (std::vector<std::string>{Line("VGFX_SetBuffer", {pixels, 128, 4}),
-                                                         "VGFX_SetBufferViewPort 0,2,32,12"}));
+  EXPECT_EQ(TakeRasterCalls(),
+            (std::vector<std::string>{Line("VGFX_SetBuffer", {pixels, 128, 4}), "VGFX_SetBufferViewPort 0,2,32,12"}));
   ASSERT_EQ(QZ_LockSurface(screen), 1);
   TakePlatformCalls();
-  { gfx::TargetBracket target; EXPECT_TRUE(target); }
+  {
+    gfx::TargetBracket target;
+    EXPECT_TRUE(target);
+  }
   EXPECT_TRUE(TakePlatformCalls().empty());  // the host's lock is left held
   EXPECT_EQ(Screen(screen)->lock.locked, 1);
   QZ_UnLockSurface(screen);
   TakeRasterCalls();
 
   world.failLock = true;
-  { gfx::TargetBracket target; EXPECT_FALSE(target); }
+  {
+    gfx::TargetBracket target;
+    EXPECT_FALSE(target);
+  }
   EXPECT_TRUE(TakeRasterCalls().empty());
   world.failLock = false;
 
@@ -203,7 +215,10 @@ TEST_F(Surfaces, TargetBracketLocksOnlyWhatIsNotLockedAndCutsTheClip) {
   QZ_SetCurrentSurface(image);
   VM_Free(image);
   TakeRasterCalls();
-  { gfx::TargetBracket target; EXPECT_FALSE(target); }
+  {
+    gfx::TargetBracket target;
+    EXPECT_FALSE(target);
+  }
   EXPECT_TRUE(TakeRasterCalls().empty());
 }
 

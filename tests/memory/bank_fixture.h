@@ -4,11 +4,11 @@
 #define QZ_TESTS_MEMORY_BANK_FIXTURE_H
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
-#include "memory/bank_table.h"
 #include "qz_memory.h"
+
+#include "memory/bank_table.h"
 
 namespace qz::test {
 

@@ -24,7 +24,9 @@ TEST_F(BankTest, FillsCoverTheHalfOpenRangeInEitherOrder) {
 TEST_F(BankTest, FillsOutsideTheBankAreRefused) {
   const int32_t bank = Counting(8);
   const ByteList before = Bytes(bank);
-  struct Range { int32_t from, to; };
+  struct Range {
+    int32_t from, to;
+  };
   for (const Range r : {Range{-1, 4}, Range{4, 9}, Range{9, 4}, Range{INT32_MIN, INT32_MAX}, Range{8, 9}}) {
     VM_FillBank(bank, r.from, r.to, 0);
     EXPECT_EQ(Bytes(bank), before) << r.from << ".." << r.to;
@@ -42,17 +44,17 @@ TEST_F(BankTest, CopyClipsToTheSourceAndCutsToTheRoomLeft) {
     int32_t firstAt;  // where source byte 0 lands (when copied)
   };
   const Case cases[] = {
-      {-3, 20, 0, 10, 3},   // clipped at both ends; bytes keep their places
-      {20, -3, 0, 10, 3},   // either order
+      {-3, 20, 0, 10, 3},  // clipped at both ends; bytes keep their places
+      {20, -3, 0, 10, 3},  // either order
       {0, 10, 2, 10, 2},
-      {2, 5, 0, 3, -2},     // bytes 2..4 to offsets 0..2
-      {0, 10, 12, 4, 12},   // cut to the 4 bytes of room left
-      {11, 20, 0, -1, 0},   // starts beyond the source
-      {-5, -1, 0, -1, 0},   // ends before it
-      {10, 20, 0, 0, 0},    // nothing left, a valid destination
-      {0, 4, 16, -1, 0},    // destination offset at the end, even for little
+      {2, 5, 0, 3, -2},    // bytes 2..4 to offsets 0..2
+      {0, 10, 12, 4, 12},  // cut to the 4 bytes of room left
+      {11, 20, 0, -1, 0},  // starts beyond the source
+      {-5, -1, 0, -1, 0},  // ends before it
+      {10, 20, 0, 0, 0},   // nothing left, a valid destination
+      {0, 4, 16, -1, 0},   // destination offset at the end, even for little
       {0, 4, -1, -1, 0},
-      {-8, 4, 9, -1, 0},    // the clip pushes the offset past the end
+      {-8, 4, 9, -1, 0},  // the clip pushes the offset past the end
       {INT32_MIN, INT32_MAX, INT32_MAX, -1, 0},
   };
   for (const Case& c : cases) {
@@ -199,7 +201,11 @@ TEST_F(BankTest, PeeksAndPokesAreLittleEndianAndSized) {
 TEST_F(BankTest, PeeksAndPokesOutsideTheBankAreRefused) {
   const int32_t bank = Counting(8);
   const ByteList before = Bytes(bank);
-  struct Access { int32_t width; int32_t (*peek)(int32_t, int32_t); void (*poke)(int32_t, int32_t, int32_t); };
+  struct Access {
+    int32_t width;
+    int32_t (*peek)(int32_t, int32_t);
+    void (*poke)(int32_t, int32_t, int32_t);
+  };
   const Access accesses[] = {
       {1, VM_PeekByte, VM_PokeByte},
       {2, VM_PeekWord, VM_PokeWord},

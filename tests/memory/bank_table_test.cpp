@@ -1,8 +1,7 @@
 // The bank table: start-up, numbering and growth, reference counts, the
 // queries, resizing and shut-down.
-#include <sys/resource.h>
-
 #include <cstring>
+#include <sys/resource.h>
 
 #include "tests/memory/bank_fixture.h"
 #include "tests/sanitizer.h"
@@ -193,10 +192,9 @@ TEST(BankTableDeathTest, StorageThatCannotBeHad) {
         const int32_t huge = INT32_MAX - 64;
         const int32_t failed = VM_Alloc(huge);
         VM_Resize(first, huge);
-        const bool ok =
-            failed == 2 && !VM_BankExist(failed) && VM_BankSize(first) == 64 && VM_BankExist(first) &&
-            LinkList_ItemStatus(BankTable.allocator, failed) == 1 &&  // taken until the next growth
-            VM_Alloc(8) == 3 && VM_Alloc(8) == 2 && VM_MMCacheSize() == 10004;
+        const bool ok = failed == 2 && !VM_BankExist(failed) && VM_BankSize(first) == 64 && VM_BankExist(first) &&
+                        LinkList_ItemStatus(BankTable.allocator, failed) == 1 &&  // taken until the next growth
+                        VM_Alloc(8) == 3 && VM_Alloc(8) == 2 && VM_MMCacheSize() == 10004;
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -1,8 +1,7 @@
 // The slot allocator: its block layout word for word, hand-out order and
 // reuse, growth, and the link setters.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "qz_memory.h"
@@ -33,23 +32,23 @@ TEST(LinkList, BlockLayoutIsFixedWordForWord) {
   ASSERT_NE(list, nullptr);
   EXPECT_GE(QZ_MemSize(list), 80);
   // Header, then items 0 to 3; a link is 4 * item + 4.
-  EXPECT_EQ(Words(list), (Items{0, 4, -1, 3,     //
-                                0, 0, -1, 8,     //
-                                0, 1, 4, 12,     //
-                                0, 2, 8, 16,     //
+  EXPECT_EQ(Words(list), (Items{0, 4, -1, 3,   //
+                                0, 0, -1, 8,   //
+                                0, 1, 4,  12,  //
+                                0, 2, 8,  16,  //
                                 0, 3, 12, -1}));
   LinkList_AddItem(list, 1);
   LinkList_AddItem(list, 3);
-  EXPECT_EQ(Words(list), (Items{0, 4, 16, 3,     //
-                                0, 0, -1, 12,    //
-                                1, 1, 16, -1,    //
-                                0, 2, 4, -1,     //
+  EXPECT_EQ(Words(list), (Items{0, 4, 16, 3,   //
+                                0, 0, -1, 12,  //
+                                1, 1, 16, -1,  //
+                                0, 2, 4,  -1,  //
                                 1, 3, -1, 8}));
   LinkList_FreeItem(list, 1);
-  EXPECT_EQ(Words(list), (Items{0, 8, 16, 3,     //
-                                0, 0, 8, 12,     //
-                                0, 1, -1, 4,     //
-                                0, 2, 4, -1,     //
+  EXPECT_EQ(Words(list), (Items{0, 8, 16, 3,   //
+                                0, 0, 8,  12,  //
+                                0, 1, -1, 4,   //
+                                0, 2, 4,  -1,  //
                                 1, 3, -1, -1}));
   LinkList_Delete(list);
   LinkList_Delete(nullptr);
@@ -93,7 +92,7 @@ TEST(LinkList, RefusedChangesLeaveTheBlockAlone) {
   LinkList* list = LinkList_Create(4);
   LinkList_AddItem(list, 2);
   const Items before = Words(list);
-  EXPECT_EQ(LinkList_AddItem(list, 2), 1);  // already used
+  EXPECT_EQ(LinkList_AddItem(list, 2), 1);                        // already used
   for (int32_t item : {-1, 0, 5}) LinkList_FreeItem(list, item);  // outside, or free
   EXPECT_EQ(LinkList_AddItem(list, 5), -1);
   EXPECT_EQ(LinkList_AddItem(list, -1), -1);
@@ -105,7 +104,9 @@ TEST(LinkList, ItemStatus) {
   LinkList* list = LinkList_Create(4);
   EXPECT_EQ(LinkList_ItemStatus(list, 4), 0);
   LinkList_AddItem(list, 4);
-  struct Case { int32_t item, status; };
+  struct Case {
+    int32_t item, status;
+  };
   for (const Case c : {Case{4, 1}, Case{3, 0}, Case{5, 0}, Case{-1, 0}}) {
     EXPECT_EQ(LinkList_ItemStatus(list, c.item), c.status) << c.item;
   }
@@ -147,9 +148,9 @@ TEST(LinkList, SettersWriteOneLink) {
   LinkList_SetPreviousLink(list, 3, 0);
   LinkList_SetFreeListPointer(list, 2);
   const auto* words = reinterpret_cast<const int32_t*>(list);
-  EXPECT_EQ(words[4 + 3], 16);      // item 0's nextLink names item 3
-  EXPECT_EQ(words[16 + 2], 4);      // item 3's prevLink names item 0
-  EXPECT_EQ(words[1], 12);          // freeHead names item 2
+  EXPECT_EQ(words[4 + 3], 16);  // item 0's nextLink names item 3
+  EXPECT_EQ(words[16 + 2], 4);  // item 3's prevLink names item 0
+  EXPECT_EQ(words[1], 12);      // freeHead names item 2
   LinkList_SetNextLink(list, 0, -1);
   LinkList_SetFreeListPointer(list, -1);
   EXPECT_EQ(words[4 + 3], -1);

@@ -1,7 +1,6 @@
 // Raw memory: zero-filled blocks, front-to-back copies, and peeks and pokes.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "qz_memory.h"
 

@@ -1,16 +1,16 @@
 // The three sorts, against std::sort on random and patterned input.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "memory/quick_sort.h"
 #include "qz_memory.h"
+
+#include "memory/quick_sort.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ struct Item {
   friend bool operator<(Item a, Item b) { return TheAdversary->Less(a.id, b.id); }
 };
 
-const Shape kShapes[] = {Shape::kRandom, Shape::kFewValues, Shape::kAscending, Shape::kDescending,
-                         Shape::kOrganPipe, Shape::kSawtooth, Shape::kEqual};
+const Shape kShapes[] = {Shape::kRandom,    Shape::kFewValues, Shape::kAscending, Shape::kDescending,
+                         Shape::kOrganPipe, Shape::kSawtooth,  Shape::kEqual};
 
 }  // namespace
 
@@ -75,8 +75,7 @@ TEST(Sort, SmallExamples) {
   EXPECT_EQ(std::vector<int32_t>(v, v + 5), (std::vector<int32_t>{1, 3, 5, 7, 9}));
   int32_t negatives[] = {3, -1, INT32_MIN, 0, INT32_MAX, -7};
   VM_SortArrayI(negatives, 0, 5);
-  EXPECT_EQ(std::vector<int32_t>(negatives, negatives + 6),
-            (std::vector<int32_t>{INT32_MIN, -7, -1, 0, 3, INT32_MAX}));
+  EXPECT_EQ(std::vector<int32_t>(negatives, negatives + 6), (std::vector<int32_t>{INT32_MIN, -7, -1, 0, 3, INT32_MAX}));
   // Empty and reversed ranges read nothing.
   VM_SortArrayI(nullptr, 0, -1);
   VM_SortArrayF(nullptr, 5, 5);
@@ -96,7 +95,9 @@ TEST(Sort, IntArraysMatchStdSort) {
 
 TEST(Sort, SubrangesLeaveTheRestAlone) {
   std::vector<int32_t> v = Make(Shape::kRandom, 5000, 7), expected = v;
-  struct Range { int32_t lo, hi; };
+  struct Range {
+    int32_t lo, hi;
+  };
   for (const Range r : {Range{0, 0}, Range{10, 11}, Range{100, 4000}, Range{4990, 4999}, Range{1, 4998}}) {
     std::sort(expected.begin() + r.lo, expected.begin() + r.hi + 1);
     VM_SortArrayI(v.data(), r.lo, r.hi);
@@ -206,8 +207,8 @@ uint32_t Bits(float f) {
 // large ones would show the fallback taken where it must not be. (Organ pipes
 // defeat the middle pivot and are finished by the fallback.)
 TEST(Sort, EqualKeysComeOutInTheOrderOfThePartitioning) {
-  for (const Shape shape : {Shape::kRandom, Shape::kFewValues, Shape::kAscending, Shape::kDescending,
-                            Shape::kSawtooth, Shape::kEqual}) {
+  for (const Shape shape :
+       {Shape::kRandom, Shape::kFewValues, Shape::kAscending, Shape::kDescending, Shape::kSawtooth, Shape::kEqual}) {
     for (int32_t n : {2, 3, 5, 17, 200, 100000}) {
       for (uint32_t seed = 0; seed < (n == 200 ? 200u : 2u); ++seed) {
         std::vector<int32_t> keys = Make(shape, n, seed);

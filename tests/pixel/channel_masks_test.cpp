@@ -1,7 +1,7 @@
 // Channel masks to format codes, exact and lenient.
-#include <gtest/gtest.h>
-
 #include "pixel/channel_masks.h"
+
+#include <gtest/gtest.h>
 
 namespace qz::pixel {
 namespace {

@@ -2,14 +2,14 @@
 // and keyed copies of every length around the vector widths and past the
 // size where the string instructions take over, from every start alignment,
 // against a pixel-by-pixel reference, with the bytes around them untouched.
-#include <gtest/gtest.h>
+#include "pixel/runs.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "pixel/runs.h"
 #include "pixel/vector_path.h"
 
 namespace qz::pixel {
@@ -54,9 +54,7 @@ struct Frame {
       b = uint8_t(seed >> 16);
     }
   }
-  uint8_t* At(int64_t x, int64_t y, int pixelBytes) {
-    return bytes.data() + at.offset + y * pitch + x * pixelBytes;
-  }
+  uint8_t* At(int64_t x, int64_t y, int pixelBytes) { return bytes.data() + at.offset + y * pitch + x * pixelBytes; }
 };
 
 std::string Where(const char* what, const Layout& l) {
@@ -99,10 +97,8 @@ class RowKernels : public testing::TestWithParam<VectorPathEntry> {
           if (noise % 7 == 1) P::Store(p, key ^ 1);
         }
       Frame copied(l, P::bytes, 3), keyed = copied, want = copied, wantKeyed = copied;
-      CopyRows(copied.At(0, 0, P::bytes), copied.pitch, src.At(0, 0, P::bytes), src.pitch,
-               size_t(l.w * P::bytes), l.h);
-      KeyedRows<P>(keyed.At(0, 0, P::bytes), keyed.pitch, src.At(0, 0, P::bytes), src.pitch, l.w,
-                   l.h, key);
+      CopyRows(copied.At(0, 0, P::bytes), copied.pitch, src.At(0, 0, P::bytes), src.pitch, size_t(l.w * P::bytes), l.h);
+      KeyedRows<P>(keyed.At(0, 0, P::bytes), keyed.pitch, src.At(0, 0, P::bytes), src.pitch, l.w, l.h, key);
       for (int64_t y = 0; y < l.h; ++y)
         for (int64_t x = 0; x < l.w; ++x) {
           const uint32_t s = P::Load(src.At(x, y, P::bytes));

@@ -92,10 +92,8 @@ TEST_F(OneFormat, BltStretchesByNearestNeighbour) {
     int32_t width;
     std::vector<uint32_t> expected;
   };
-  for (const Case& c : {Case{{0, 0, 2, 1}, 4, {10, 10, 20, 20}},
-                        Case{{0, 0, 4, 1}, 2, {20, 40}},
-                        Case{{0, 0, 3, 1}, 5, {10, 10, 20, 30, 30}},
-                        Case{{1, 0, 4, 1}, 1, {30}},
+  for (const Case& c : {Case{{0, 0, 2, 1}, 4, {10, 10, 20, 20}}, Case{{0, 0, 4, 1}, 2, {20, 40}},
+                        Case{{0, 0, 3, 1}, 5, {10, 10, 20, 30, 30}}, Case{{1, 0, 4, 1}, 1, {30}},
                         Case{{0, 0, 4, 1}, 3, {10, 30, 40}}}) {
     SurfacePtr out = MakeSurface(display.get(), c.width, 2);
     QzRect d{0, 0, c.width, 2};
@@ -158,7 +156,6 @@ TEST_P(Blits, WideRowsMatchAPixelByPixelReference) {
   }
 }
 
-
 // Textures may have another format than the surface they are drawn on.
 TEST_F(OneFormat, CopiesBetweenFormatsConvertThroughRgb) {
   DisplayPtr d565(QzDisplay_CreateSoftware(VGFX_FORMAT_RGB565));
@@ -184,8 +181,8 @@ TEST_F(OneFormat, KeysCompareOnlyColourBits) {
     int32_t code;
     uint32_t raw, key;
   };
-  for (const Case& c : {Case{VGFX_FORMAT_XRGB8888, 0xFF00FF00, 0x00FF00},
-                        Case{VGFX_FORMAT_RGB555, 0x8000 | 0x03E0, 0x00FF00}}) {
+  for (const Case& c :
+       {Case{VGFX_FORMAT_XRGB8888, 0xFF00FF00, 0x00FF00}, Case{VGFX_FORMAT_RGB555, 0x8000 | 0x03E0, 0x00FF00}}) {
     DisplayPtr d(QzDisplay_CreateSoftware(c.code));
     SurfacePtr s = MakeSurface(d.get(), 2, 1);
     WriteRaw(s.get(), 2, {c.raw, 0x1F});
@@ -213,8 +210,7 @@ TEST_F(OneFormat, KeysComeFromCreationOrSetColorKeyOnly) {
 
   SurfacePtr plain = MakeSurface(display.get(), 2, 1);
   EXPECT_EQ(out->vtbl->BltFast(out.get(), 0, 0, plain.get(), nullptr, 1), QZ_ERR_NO_COLOR_KEY);
-  EXPECT_EQ(out->vtbl->Blt(out.get(), nullptr, plain.get(), nullptr, QZ_BLT_KEYSRC, 0),
-            QZ_ERR_NO_COLOR_KEY);
+  EXPECT_EQ(out->vtbl->Blt(out.get(), nullptr, plain.get(), nullptr, QZ_BLT_KEYSRC, 0), QZ_ERR_NO_COLOR_KEY);
   for (uint32_t flags : {0x2u, 0x9u, 0x10u, 0u}) {
     EXPECT_EQ(plain->vtbl->SetColorKey(plain.get(), flags, 0, 0), QZ_ERR_UNSUPPORTED) << flags;
   }
@@ -243,8 +239,8 @@ TEST_F(OneFormat, RectanglesOutsideTheSurfacesAreRefused) {
   SurfacePtr src = MakeSurface(display.get(), 4, 4);
   SurfacePtr dst = MakeSurface(display.get(), 4, 4);
   WriteRaw(src.get(), 4, std::vector<uint32_t>(16, 0x55));
-  for (QzRect r : {QzRect{-1, 0, 2, 2}, QzRect{0, 0, 5, 1}, QzRect{0, 3, 1, 5},
-                   QzRect{2, 2, 2, 3}, QzRect{3, 1, 1, 2}}) {
+  for (QzRect r :
+       {QzRect{-1, 0, 2, 2}, QzRect{0, 0, 5, 1}, QzRect{0, 3, 1, 5}, QzRect{2, 2, 2, 3}, QzRect{3, 1, 1, 2}}) {
     EXPECT_EQ(dst->vtbl->BltFast(dst.get(), 0, 0, src.get(), &r, 0), QZ_ERR_INVALID_RECT);
     EXPECT_EQ(dst->vtbl->Blt(dst.get(), nullptr, src.get(), &r, 0, 0), QZ_ERR_INVALID_RECT);
     EXPECT_EQ(dst->vtbl->Blt(dst.get(), &r, src.get(), nullptr, 0, 0), QZ_ERR_INVALID_RECT);

@@ -1,11 +1,11 @@
 // The host-facing calls of the headless platform: back end choice, the event
 // pump and close requests, presenting, sizes, and the software keyboard.
 #include <gtest/gtest.h>
-
 #include <vector>
 
-#include "tests/platform/platform_fixture.h"
 #include "qz_platform.h"
+
+#include "tests/platform/platform_fixture.h"
 
 using namespace qz::test;
 

@@ -1,7 +1,6 @@
 // The software mouse's reads and acquisition, and the 3D device's texture formats.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "qz_platform.h"
@@ -34,8 +33,7 @@ TEST(Device3D, TextureFormatsComeInOrderUntilTheChooserStops) {
     bool found;
     uint32_t greenMask;
   };
-  for (const Case& c : {Case{32, 3, true, 0xFF00}, Case{16, 4, true, 0x7E0},
-                        Case{24, 5, false, 0}}) {
+  for (const Case& c : {Case{32, 3, true, 0xFF00}, Case{16, 4, true, 0x7E0}, Case{24, 5, false, 0}}) {
     Chooser chooser{c.depth};
     ASSERT_EQ(device->vtbl->EnumTextureFormats(device, Choose, &chooser), QZ_OK);
     EXPECT_EQ(chooser.calls, c.calls) << c.depth;

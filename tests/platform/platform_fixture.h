@@ -3,9 +3,8 @@
 #ifndef QZ_TESTS_PLATFORM_PLATFORM_FIXTURE_H
 #define QZ_TESTS_PLATFORM_PLATFORM_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -37,8 +36,7 @@ inline int BytesOf(int32_t formatCode) {
 }
 
 // A surface of the display's format, or of an explicit format code.
-inline SurfacePtr MakeSurface(QzDisplay* display, int32_t width, int32_t height,
-                              int32_t formatCode = 0) {
+inline SurfacePtr MakeSurface(QzDisplay* display, int32_t width, int32_t height, int32_t formatCode = 0) {
   QzSurfaceDesc desc{};
   desc.flags = QZ_SD_CAPS | QZ_SD_WIDTH | QZ_SD_HEIGHT;
   desc.caps = QZ_CAPS_VIDEOMEMORY;
@@ -76,8 +74,7 @@ inline void WriteRaw(QzSurface* s, int32_t width, const std::vector<uint32_t>& p
   int bytes = int(lr.format.rgbBitCount / 8);
   for (size_t i = 0; i < pixels.size(); ++i) {
     int32_t x = int32_t(i) % width, y = int32_t(i) / width;
-    std::memcpy(static_cast<uint8_t*>(lr.pixels) + y * lr.pitch + x * bytes, &pixels[i],
-                size_t(bytes));
+    std::memcpy(static_cast<uint8_t*>(lr.pixels) + y * lr.pitch + x * bytes, &pixels[i], size_t(bytes));
   }
   s->vtbl->Unlock(s);
 }

@@ -1,7 +1,6 @@
 // Surfaces presented as PNG files, read back through libpng, and the failures reported.
-#include <png.h>
-
 #include <cstdio>
+#include <png.h>
 #include <string>
 
 #include "tests/platform/platform_fixture.h"
@@ -30,18 +29,10 @@ TEST(PngOutput, SurfacesReadBackAsTheirColours) {
     std::vector<uint8_t> rgb;
   };
   const Case cases[] = {
-      {VGFX_FORMAT_RGB565,
-       {(2u << 11) | (13u << 5) | 10u, 0xFFFF, 0xF800},
-       {16, 52, 82, 255, 255, 255, 255, 0, 0}},
-      {VGFX_FORMAT_RGB555,
-       {(2u << 10) | (6u << 5) | 10u, 0x7FFF, 0x001F},
-       {16, 49, 82, 255, 255, 255, 0, 0, 255}},
-      {VGFX_FORMAT_RGB888,
-       {0x123456, 0xFFFFFF, 0x00FF00},
-       {0x12, 0x34, 0x56, 255, 255, 255, 0, 255, 0}},
-      {VGFX_FORMAT_XRGB8888,
-       {0xAB123456, 0xFFFFFF, 0x0000FF},
-       {0x12, 0x34, 0x56, 255, 255, 255, 0, 0, 255}},
+      {VGFX_FORMAT_RGB565, {(2u << 11) | (13u << 5) | 10u, 0xFFFF, 0xF800}, {16, 52, 82, 255, 255, 255, 255, 0, 0}},
+      {VGFX_FORMAT_RGB555, {(2u << 10) | (6u << 5) | 10u, 0x7FFF, 0x001F}, {16, 49, 82, 255, 255, 255, 0, 0, 255}},
+      {VGFX_FORMAT_RGB888, {0x123456, 0xFFFFFF, 0x00FF00}, {0x12, 0x34, 0x56, 255, 255, 255, 0, 255, 0}},
+      {VGFX_FORMAT_XRGB8888, {0xAB123456, 0xFFFFFF, 0x0000FF}, {0x12, 0x34, 0x56, 255, 255, 255, 0, 0, 255}},
   };
   for (const Case& c : cases) {
     DisplayPtr display(QzDisplay_CreateSoftware(c.code));

@@ -21,10 +21,9 @@ TEST(PixelFormats, CodesGiveTheirMasks) {
     int32_t code;
     uint32_t bits, red, green, blue;
   };
-  for (const Case& c : {Case{VGFX_FORMAT_RGB565, 16, 0xF800, 0x7E0, 0x1F},
-                        Case{VGFX_FORMAT_RGB555, 16, 0x7C00, 0x3E0, 0x1F},
-                        Case{VGFX_FORMAT_RGB888, 24, 0xFF0000, 0xFF00, 0xFF},
-                        Case{VGFX_FORMAT_XRGB8888, 32, 0xFF0000, 0xFF00, 0xFF}}) {
+  for (const Case& c :
+       {Case{VGFX_FORMAT_RGB565, 16, 0xF800, 0x7E0, 0x1F}, Case{VGFX_FORMAT_RGB555, 16, 0x7C00, 0x3E0, 0x1F},
+        Case{VGFX_FORMAT_RGB888, 24, 0xFF0000, 0xFF00, 0xFF}, Case{VGFX_FORMAT_XRGB8888, 32, 0xFF0000, 0xFF00, 0xFF}}) {
     QzPixelFormat pf{};
     ASSERT_EQ(QzPixelFormat_FromCode(c.code, &pf), QZ_OK);
     EXPECT_EQ(pf.flags, QZ_PF_RGB) << c.code;
@@ -78,15 +77,14 @@ TEST(SoftwareDisplay, CreateSurfaceRefusesWhatItCannotMake) {
   alpha.format = {QZ_PF_RGB | QZ_PF_ALPHAPIXELS, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
   QzSurfaceDesc oddMasks = luminance;
   oddMasks.format = {QZ_PF_RGB, 0, 16, 0xF000, 0x0F00, 0x00F0, 0};
-  for (const Case& c : {Case{"no width", noWidth, QZ_ERR_INVALID_PARAMS},
-                        Case{"zero width", PlainDesc(0, 4), QZ_ERR_INVALID_PARAMS},
-                        Case{"negative height", PlainDesc(4, -1), QZ_ERR_INVALID_PARAMS},
-                        Case{"both memories", bothMemories, QZ_ERR_INVALID_PARAMS},
-                        Case{"luminance", luminance, QZ_ERR_INVALID_PIXEL_FORMAT},
-                        Case{"alpha", alpha, QZ_ERR_INVALID_PIXEL_FORMAT},
-                        Case{"other masks", oddMasks, QZ_ERR_INVALID_PIXEL_FORMAT},
-                        Case{"over 2 GiB", PlainDesc(32768, 16385), QZ_ERR_OUT_OF_MEMORY},
-                        Case{"too big", PlainDesc(INT_MAX, INT_MAX), QZ_ERR_OUT_OF_MEMORY}}) {
+  for (const Case& c :
+       {Case{"no width", noWidth, QZ_ERR_INVALID_PARAMS}, Case{"zero width", PlainDesc(0, 4), QZ_ERR_INVALID_PARAMS},
+        Case{"negative height", PlainDesc(4, -1), QZ_ERR_INVALID_PARAMS},
+        Case{"both memories", bothMemories, QZ_ERR_INVALID_PARAMS},
+        Case{"luminance", luminance, QZ_ERR_INVALID_PIXEL_FORMAT}, Case{"alpha", alpha, QZ_ERR_INVALID_PIXEL_FORMAT},
+        Case{"other masks", oddMasks, QZ_ERR_INVALID_PIXEL_FORMAT},
+        Case{"over 2 GiB", PlainDesc(32768, 16385), QZ_ERR_OUT_OF_MEMORY},
+        Case{"too big", PlainDesc(INT_MAX, INT_MAX), QZ_ERR_OUT_OF_MEMORY}}) {
     QzSurface* s = reinterpret_cast<QzSurface*>(&display);
     EXPECT_EQ(display->vtbl->CreateSurface(display.get(), &c.desc, &s), c.result) << c.what;
     EXPECT_EQ(s, nullptr) << c.what;
@@ -177,8 +175,7 @@ TEST(SoftwareObjects, ReleasedAndForeignObjectsAreRefused) {
     EXPECT_EQ(table->Unlock(bad), QZ_ERR_INVALID_OBJECT);
     EXPECT_EQ(table->SetColorKey(bad, QZ_CKEY_SRCBLT, 0, 0), QZ_ERR_INVALID_OBJECT);
     EXPECT_EQ(table->Blt(bad, nullptr, live.get(), nullptr, 0, 0), QZ_ERR_INVALID_OBJECT);
-    EXPECT_EQ(table->Blt(bad, nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0),
-              QZ_ERR_INVALID_OBJECT);
+    EXPECT_EQ(table->Blt(bad, nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0), QZ_ERR_INVALID_OBJECT);
     EXPECT_EQ(table->BltFast(bad, 0, 0, live.get(), nullptr, 0), QZ_ERR_INVALID_OBJECT);
     EXPECT_EQ(QzSurface_WritePng(bad, "x.png"), QZ_ERR_INVALID_PARAMS);
   }
@@ -226,13 +223,11 @@ TEST(SoftwareSurface, FillsConvertColoursToEachFormat) {
     int32_t code;
     uint32_t colour, raw;
   };
-  for (const Case& c : {Case{VGFX_FORMAT_RGB565, 0x123456, (2u << 11) | (13u << 5) | 10u},
-                        Case{VGFX_FORMAT_RGB565, 0xFFFFFF, 0xFFFF},
-                        Case{VGFX_FORMAT_RGB565, 0x07030F, 0x0001},
-                        Case{VGFX_FORMAT_RGB555, 0x123456, (2u << 10) | (6u << 5) | 10u},
-                        Case{VGFX_FORMAT_RGB555, 0xFFFFFFFF, 0x7FFF},
-                        Case{VGFX_FORMAT_RGB888, 0xAB123456, 0x123456},
-                        Case{VGFX_FORMAT_XRGB8888, 0xFF123456, 0x00123456}}) {
+  for (const Case& c :
+       {Case{VGFX_FORMAT_RGB565, 0x123456, (2u << 11) | (13u << 5) | 10u}, Case{VGFX_FORMAT_RGB565, 0xFFFFFF, 0xFFFF},
+        Case{VGFX_FORMAT_RGB565, 0x07030F, 0x0001}, Case{VGFX_FORMAT_RGB555, 0x123456, (2u << 10) | (6u << 5) | 10u},
+        Case{VGFX_FORMAT_RGB555, 0xFFFFFFFF, 0x7FFF}, Case{VGFX_FORMAT_RGB888, 0xAB123456, 0x123456},
+        Case{VGFX_FORMAT_XRGB8888, 0xFF123456, 0x00123456}}) {
     DisplayPtr display(QzDisplay_CreateSoftware(c.code));
     SurfacePtr s = MakeSurface(display.get(), 4, 3);
     QzRect r{1, 1, 3, 2};
@@ -246,17 +241,14 @@ TEST(SoftwareSurface, FillsConvertColoursToEachFormat) {
 TEST(SoftwareSurface, FillsRefuseRectanglesOutsideAndLockedSurfaces) {
   DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888));
   SurfacePtr s = MakeSurface(display.get(), 4, 3);
-  for (QzRect r : {QzRect{-1, 0, 2, 2}, QzRect{0, -1, 2, 2}, QzRect{0, 0, 5, 2},
-                   QzRect{0, 0, 2, 4}, QzRect{2, 0, 2, 2}, QzRect{3, 0, 1, 2},
-                   QzRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
-    EXPECT_EQ(s->vtbl->Blt(s.get(), &r, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF),
-              QZ_ERR_INVALID_RECT)
+  for (QzRect r : {QzRect{-1, 0, 2, 2}, QzRect{0, -1, 2, 2}, QzRect{0, 0, 5, 2}, QzRect{0, 0, 2, 4}, QzRect{2, 0, 2, 2},
+                   QzRect{3, 0, 1, 2}, QzRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}}) {
+    EXPECT_EQ(s->vtbl->Blt(s.get(), &r, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF), QZ_ERR_INVALID_RECT)
         << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
   QzLockedRect lr{};
   ASSERT_EQ(s->vtbl->Lock(s.get(), &lr, 0), QZ_OK);
-  EXPECT_EQ(s->vtbl->Blt(s.get(), nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF),
-            QZ_ERR_SURFACE_BUSY);
+  EXPECT_EQ(s->vtbl->Blt(s.get(), nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF), QZ_ERR_SURFACE_BUSY);
   s->vtbl->Unlock(s.get());
   EXPECT_EQ(ReadRaw(s.get(), 4, 3), std::vector<uint32_t>(12, 0));
   ASSERT_EQ(s->vtbl->Blt(s.get(), nullptr, nullptr, nullptr, 0x1000600, 0x0000FF), QZ_OK);

@@ -1,8 +1,7 @@
 // The headless window service: handles, rectangles, placement, metrics and titles.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "qz_platform.h"
@@ -90,8 +89,7 @@ TEST_F(WindowService, TitleCopiesAreCutToTheBufferWithTheirNul) {
     int32_t copied;
     std::string text;
   };
-  for (const Case& c : {Case{64, 5, "Hello"}, Case{6, 5, "Hello"}, Case{5, 4, "Hell"},
-                        Case{1, 0, ""}}) {
+  for (const Case& c : {Case{64, 5, "Hello"}, Case{6, 5, "Hello"}, Case{5, 4, "Hell"}, Case{1, 0, ""}}) {
     char buffer[80];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(QzWin_GetWindowTextA(hwnd, buffer, c.max), c.copied) << c.max;

@@ -1,12 +1,13 @@
 // qzrun's assembler: operand encoding, literals, store sizes, line records and errors.
 #include "tools/qzrun/assembler.h"
-#include "tools/qzrun/instruction_set.h"
-#include "qz_vm.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include "qz_vm.h"
+
+#include "tools/qzrun/instruction_set.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ TEST(Assembler, EncodesEveryOperandShape) {
       // JUMP_NOT_NEGATIVE's b, which is not read, may be left out: a fills its place.
       {"top: JUMP_NOT_NEGATIVE f2 i1 top", {OP_JUMP_NOT_NEGATIVE, F, 2, I, 1, 0, END}},
       {"top: JUMP_NOT_NEGATIVE f2 top", {OP_JUMP_NOT_NEGATIVE, F, 2, F, 2, 0, END}},
-      {"CALL 1 i4 x2 sub\nsub: RETURN_VALUES f0",
-       {OP_CALL, 2, 1, I, 4, X, 2, 8, OP_RETURN_VALUES, F, 0, END}},
+      {"CALL 1 i4 x2 sub\nsub: RETURN_VALUES f0", {OP_CALL, 2, 1, I, 4, X, 2, 8, OP_RETURN_VALUES, F, 0, END}},
       {"CALL 0 sub\nsub: RETURN", {OP_CALL, 0, 0, 4, OP_RETURN, END}},
       {"a: ON_GOTO i0 a b\nb: ON_GOTO f1", {OP_ON_GOTO, I, 0, 2, 0, 6, OP_ON_GOTO, F, 1, 0, END}},
       {"POP_VARS i1 x0", {OP_POP_VARS, 2, I, 1, X, 0, END}},
@@ -56,11 +56,12 @@ TEST(Assembler, EncodesEveryOperandShape) {
 }
 
 TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
-  Program p = Ok("; comment line\n"
-                 ".int\n i0 = -2147483648\n i2 = 2147483647 ; last\n"
-                 ".float\n f1 = -0.25\n f0 = 1e3\n"
-                 ".text\n x1 = \"say \\\"hi\\\"; ok\\n\"\n"
-                 ".code\n INC i5\n PUSH x3\n");
+  Program p =
+      Ok("; comment line\n"
+         ".int\n i0 = -2147483648\n i2 = 2147483647 ; last\n"
+         ".float\n f1 = -0.25\n f0 = 1e3\n"
+         ".text\n x1 = \"say \\\"hi\\\"; ok\\n\"\n"
+         ".code\n INC i5\n PUSH x3\n");
   EXPECT_EQ(p.ints, (std::vector<int32_t>{INT32_MIN, 0, 2147483647, 0, 0, 0}));
   EXPECT_EQ(p.floats, (std::vector<float>{1000.0f, -0.25f}));
   ASSERT_EQ(p.texts.size(), 4u);
@@ -71,24 +72,27 @@ TEST(Assembler, PlacesLiteralsAndSizesStoresByTheHighestVariableNamed) {
 // so that an instruction writing to it changes no other use of the value.
 TEST(Assembler, PlacesLiteralOperandsInVariablesOfTheirOwn) {
   Program p = Ok("ADD i1 2 0.5\nINC 2\nINC $FFFFFFFF\nINC -3\nPRINT \"hi\" x0 1e2\n");
-  EXPECT_EQ(p.code, (std::vector<int32_t>{OP_ADD, I, 1, I, 2, F, 0, OP_INC, I, 3, OP_INC, I, 4, OP_INC, I, 5,
-                                          qz::qzrun::HOST_PRINT, 3, X, 1, X, 0, F, 1, END}));
+  EXPECT_EQ(p.code, (std::vector<int32_t>{
+                        OP_ADD, I, 1, I, 2, F, 0, OP_INC, I, 3, OP_INC, I, 4, OP_INC, I, 5, qz::qzrun::HOST_PRINT,
+                        3,      X, 1, X, 0, F, 1, END}));
   EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 2, 2, -1, -3}));
   EXPECT_EQ(p.floats, (std::vector<float>{0.5f, 100.0f}));
   EXPECT_EQ(p.texts, (std::vector<std::string>{"", "hi"}));
 }
 
 TEST(Assembler, AliasesNameVariablesEverywhere) {
-  Program p = Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN score name\n"
-                 ".varlist keep score\n");
+  Program p =
+      Ok(".alias score i3\n.alias name x1\n.int\nscore = 7\n.code\nINC score\nSTR_LEN score name\n"
+         ".varlist keep score\n");
   EXPECT_EQ(p.code, (std::vector<int32_t>{OP_INC, I, 3, qz::qzrun::HOST_STR_LEN, I, 3, X, 1, END, 1, I, 3}));
   EXPECT_EQ(p.ints, (std::vector<int32_t>{0, 0, 0, 7}));
   EXPECT_EQ(p.texts.size(), 2u);
 }
 
 TEST(Assembler, ReadsHexadecimalDataValuesAsBitPatterns) {
-  Program p = Ok(".int\n i0 = 0x7f\n i1 = $FF\n i2 = -0X10\n i3 = 0xFFFFFFFF\n i4 = -$80000000\n"
-                 ".float\n f0 = $10\n f1 = -0x2\n");
+  Program p =
+      Ok(".int\n i0 = 0x7f\n i1 = $FF\n i2 = -0X10\n i3 = 0xFFFFFFFF\n i4 = -$80000000\n"
+         ".float\n f0 = $10\n f1 = -0x2\n");
   EXPECT_EQ(p.ints, (std::vector<int32_t>{127, 255, -16, -1, INT32_MIN}));
   EXPECT_EQ(p.floats, (std::vector<float>{16.0f, -2.0f}));
 }
@@ -102,7 +106,7 @@ TEST(Assembler, RecordsTheSourceLineOfEveryWord) {
 struct ErrorCase {
   const char* source;
   int line;
-  const char* message; // part of the message
+  const char* message;  // part of the message
 };
 
 TEST(Assembler, RejectsBadProgramsWithTheirLine) {

@@ -12,15 +12,16 @@ using Kind = InputEvent::Kind;
 TEST(InputScript, ReadsEveryEventInFrameOrder) {
   std::vector<InputEvent> events;
   qz::qzrun::ScriptError error;
-  ASSERT_TRUE(qz::qzrun::ParseInputScript("# a comment line\n"
-                                      "30 button 1   ; pressed\n"
-                                      "0 mouse 160 -5\n"
-                                      "31 key LEFT down\n"
-                                      "31 key f12 up\n"
-                                      "\n"
-                                      "30 wheel -120\n"
-                                      "90 close\n",
-                                      events, error))
+  ASSERT_TRUE(
+      qz::qzrun::ParseInputScript("# a comment line\n"
+                                  "30 button 1   ; pressed\n"
+                                  "0 mouse 160 -5\n"
+                                  "31 key LEFT down\n"
+                                  "31 key f12 up\n"
+                                  "\n"
+                                  "30 wheel -120\n"
+                                  "90 close\n",
+                                  events, error))
       << error.line << ": " << error.message;
   ASSERT_EQ(events.size(), 6u);
   const struct {
@@ -30,7 +31,7 @@ TEST(InputScript, ReadsEveryEventInFrameOrder) {
     int line;
   } expected[] = {
       {0, Kind::Mouse, 160, -5, 3},
-      {30, Kind::Button, 1, 0, 2}, // events of one frame keep the script's order
+      {30, Kind::Button, 1, 0, 2},  // events of one frame keep the script's order
       {30, Kind::Wheel, -120, 0, 7},
       {31, Kind::KeyDown, static_cast<int32_t>(Key::Left), 0, 4},
       {31, Kind::KeyUp, static_cast<int32_t>(Key::F12), 0, 5},

@@ -1,8 +1,8 @@
 // png_same A B: exit status 0 when two PNG files hold the same pixels, else 1
 // with the first difference on stderr (2 when one cannot be read).
-#include "tools/qzrun/png_file.h"
-
 #include <cstdio>
+
+#include "tools/qzrun/png_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

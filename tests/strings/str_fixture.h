@@ -3,9 +3,8 @@
 #ifndef QZ_TESTS_STRINGS_STR_FIXTURE_H
 #define QZ_TESTS_STRINGS_STR_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "qz_memory.h"

@@ -1,11 +1,12 @@
 // String banks: layouts, capacity growth, memory transfers, assignment.
+#include "strings/string_bank.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "tests/strings/str_fixture.h"
-#include "strings/string_bank.h"
 
 using namespace qz::strings;
 using namespace qz::test;
@@ -128,15 +129,13 @@ TEST(StringBank, PokeStrToMemLimits) {
 }
 
 TEST(StringBank, CopyChrsToPtrClampsAndReadsEveryLayout) {
-  const int32_t banks[] = {Str("hello"), HostStr(BANK_STRING_HOST, "hello", 9),
-                           HostStr(BANK_STRING_NUL, "hello", 9)};
+  const int32_t banks[] = {Str("hello"), HostStr(BANK_STRING_HOST, "hello", 9), HostStr(BANK_STRING_NUL, "hello", 9)};
   for (int32_t bank : banks) {
     SCOPED_TRACE(VM_BankType(bank));
     struct Case {
       int32_t position, count;
       const char* expect;
-    } cases[] = {{1, 3, "ell#"}, {3, 10, "lo##"}, {5, 1, "####"}, {-1, 2, "####"}, {0, 0, "####"},
-                 {0, -4, "####"}};
+    } cases[] = {{1, 3, "ell#"}, {3, 10, "lo##"}, {5, 1, "####"}, {-1, 2, "####"}, {0, 0, "####"}, {0, -4, "####"}};
     for (const Case& c : cases) {
       char out[4];
       std::memset(out, '#', sizeof out);
@@ -361,16 +360,16 @@ TEST_P(ScratchBanksAfterRelease, AreMadeAgainAndNeverTakeAHostBank) {
   host.ExpectUnchanged();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostReleases, ScratchBanksAfterRelease,
-    ::testing::Values(Release{"FreeAllBanks", [](const std::vector<int32_t>&) { VM_FreeALLBanks(); }},
-                      Release{"Restart",
-                              [](const std::vector<int32_t>& own) {
-                                for (int32_t bank : own) VM_Free(bank);
-                                VM_CloseMemoryManager();
-                                VM_OpenMemoryManager(64);
-                              }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostReleases, ScratchBanksAfterRelease,
+                         ::testing::Values(Release{"FreeAllBanks",
+                                                   [](const std::vector<int32_t>&) { VM_FreeALLBanks(); }},
+                                           Release{"Restart",
+                                                   [](const std::vector<int32_t>& own) {
+                                                     for (int32_t bank : own) VM_Free(bank);
+                                                     VM_CloseMemoryManager();
+                                                     VM_OpenMemoryManager(64);
+                                                   }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The destination may be the scratch string itself: the number written
 // through the scratch can move it, and the destination is looked up after.

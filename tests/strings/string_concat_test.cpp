@@ -57,10 +57,10 @@ TEST(StringConcat, AddStringsGrowth) {
   struct Case {
     int32_t capacity, resultLength, capacityAfter;
   } cases[] = {
-      {10, 10, 42},                         // capacity <= n: n + 32
-      {11, 10, 11},                         // room enough
-      {0, 100, 150},                        // n + n / 2
-      {0, 300000, 400000},                  // the extra room stops at 100000
+      {10, 10, 42},         // capacity <= n: n + 32
+      {11, 10, 11},         // room enough
+      {0, 100, 150},        // n + n / 2
+      {0, 300000, 400000},  // the extra room stops at 100000
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resultLength);
@@ -88,8 +88,7 @@ TEST(StringConcat, AddStringsEachShortLength) {
     for (int32_t destinationType : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL}) {
       for (int32_t partType : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL}) {
         for (int32_t room : {0, 40}) {
-          SCOPED_TRACE(testing::Message() << k << " types " << destinationType << "+" << partType << " room "
-                                          << room);
+          SCOPED_TRACE(testing::Message() << k << " types " << destinationType << "+" << partType << " room " << room);
           const int32_t d = HostStr(destinationType, "<>", 2 + room);
           EXPECT_EQ(VM_AddStrings(d, d, HostStr(partType, part, k)), 2 + k);
           EXPECT_EQ(Text(d), "<>" + part);
@@ -162,9 +161,15 @@ TEST(StringConcat, Comparisons) {
     int32_t a, b;
     int order;  // -1 a before b, 0 equal, 1 after
   } cases[] = {
-      {Str("abc"), Str("ab"), 1},  {Str("abc"), empty, 1},      {empty, Str(""), 0},
-      {empty, Str("a"), -1},       {Str("a"), Str("B"), 1},     {Str("\xC8"), Str("z"), 1},
-      {Str("abc"), Str("abd"), -1}, {Str("same"), Str("same"), 0}, {Plain(), empty, 0},
+      {Str("abc"), Str("ab"), 1},
+      {Str("abc"), empty, 1},
+      {empty, Str(""), 0},
+      {empty, Str("a"), -1},
+      {Str("a"), Str("B"), 1},
+      {Str("\xC8"), Str("z"), 1},
+      {Str("abc"), Str("abd"), -1},
+      {Str("same"), Str("same"), 0},
+      {Plain(), empty, 0},
       {Str(std::string("a\0b", 3)), Str(std::string("a\0c", 3)), -1},
       {HostStr(BANK_STRING_NUL, "abc", 5), Str("abc"), 0},
   };
@@ -215,8 +220,6 @@ TEST(StringCache, EntriesAndBuffers) {
   EXPECT_EQ(StringCache_AllocString(nullptr, 0), nullptr);
 }
 
-TEST(StringCache, EntryLayout) {
-  EXPECT_EQ(sizeof(StringCacheEntry), 16u);
-}
+TEST(StringCache, EntryLayout) { EXPECT_EQ(sizeof(StringCacheEntry), 16u); }
 
 }  // namespace

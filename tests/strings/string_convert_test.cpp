@@ -13,12 +13,27 @@ TEST(StringConvert, ValL) {
     std::string text;
     int32_t value;
   } cases[] = {
-      {"  $ff", 255},       {"%101", 5},        {"$FFFFFFFF", -1},    {"$123456789", 0x23456789},
-      {"%", 0},             {"-$10", 0},        {"\n$10", 0},         {"12abc", 12},
-      {"+7", 7},            {"4294967297", 1},  {"-2147483648", INT32_MIN}, {" \t -42", -42},
-      {"\r\n 19", 19},      {"", 0},            {"abc", 0},           {"$fG", 15},
+      {"  $ff", 255},
+      {"%101", 5},
+      {"$FFFFFFFF", -1},
+      {"$123456789", 0x23456789},
+      {"%", 0},
+      {"-$10", 0},
+      {"\n$10", 0},
+      {"12abc", 12},
+      {"+7", 7},
+      {"4294967297", 1},
+      {"-2147483648", INT32_MIN},
+      {" \t -42", -42},
+      {"\r\n 19", 19},
+      {"", 0},
+      {"abc", 0},
+      {"$fG", 15},
       {"%1111111111111111111111111111111101", -3},  // the oldest bits are pushed out
-      {std::string("12\0" "34", 5), 12},
+      {std::string("12\0"
+                   "34",
+                   5),
+       12},
   };
   for (const Case& c : cases) EXPECT_EQ(VM_StrValL(Str(c.text)), c.value) << '"' << c.text << '"';
   EXPECT_EQ(VM_StrValL(Plain()), 0);
@@ -30,10 +45,10 @@ TEST(StringConvert, ValF) {
     const char* text;
     float value;
   } cases[] = {
-      {"1.5e2", 150.0f}, {"2d1", 20.0f},   {"$10", 16.0f},  {".5", 0.5f},     {"-2.5D-1", -0.25f},
-      {"  +3.", 3.0f},   {"1e", 1.0f},     {"7e+x", 7.0f},  {"abc", 0.0f},    {"%11", 3.0f},
-      {"1.2.3", 1.2f},   {"1e60", std::numeric_limits<float>::infinity()},   {"1e-60", 0.0f},
-      {"0.1", 0.1f},     {"$FFFFFFFF", -1.0f},
+      {"1.5e2", 150.0f},   {"2d1", 20.0f},  {"$10", 16.0f},       {".5", 0.5f},
+      {"-2.5D-1", -0.25f}, {"  +3.", 3.0f}, {"1e", 1.0f},         {"7e+x", 7.0f},
+      {"abc", 0.0f},       {"%11", 3.0f},   {"1.2.3", 1.2f},      {"1e60", std::numeric_limits<float>::infinity()},
+      {"1e-60", 0.0f},     {"0.1", 0.1f},   {"$FFFFFFFF", -1.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(VM_StrValF(Str(c.text)), c.value) << c.text;
   // Rounded once to the nearest float: this decimal lies just above the
@@ -87,7 +102,7 @@ TEST(StringConvert, StringF) {
       {2.5e-7f, "2.5e-007"},
       {999999.94f, "999999.9"},
       {0.12345675f, "0.1234567"},
-      {1048576.5f, "1048577"},      // an exact half goes away from zero
+      {1048576.5f, "1048577"},  // an exact half goes away from zero
       {-1048576.5f, "-1048577"},
       {std::numeric_limits<float>::infinity(), "inf"},
       {-std::numeric_limits<float>::infinity(), "-inf"},
@@ -105,8 +120,13 @@ TEST(StringConvert, DigitsL) {
   struct Case {
     int32_t value, digits;
     std::string text;
-  } cases[] = {{7, 3, "007"},  {-5, 4, "00-5"}, {123456, 4, "3456"}, {42, 2, "42"},
-               {1, 0, ""},     {1, -3, ""},     {9, 200, std::string(127, '0') + "9"}};
+  } cases[] = {{7, 3, "007"},
+               {-5, 4, "00-5"},
+               {123456, 4, "3456"},
+               {42, 2, "42"},
+               {1, 0, ""},
+               {1, -3, ""},
+               {9, 200, std::string(127, '0') + "9"}};
   for (const Case& c : cases) {
     EXPECT_EQ(VM_StrDigitsL(s, c.value, c.digits), static_cast<int32_t>(c.text.size()));
     EXPECT_EQ(Text(s), c.text) << c.value << "," << c.digits;

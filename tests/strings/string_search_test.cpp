@@ -13,9 +13,9 @@ TEST(StringSearch, Instring) {
     const char* pattern;
     int32_t start, mode, position;
   } cases[] = {
-      {"l", 1, 0, 3},  {"l", 4, 0, 4},  {"l", 5, 0, 0},   {"l", 0, 0, 3},  {"l", -3, 0, 3},
-      {"LL", 1, 0, 0}, {"LL", 1, 1, 3}, {"Hello!", 1, 0, 0}, {"", 1, 0, 0}, {"o", 5, 0, 5},
-      {"o", 6, 0, 0},  {"hELLO", 1, 7, 1}, {"lo", 1, 0, 4}, {"l", INT32_MAX, 0, 0},
+      {"l", 1, 0, 3},  {"l", 4, 0, 4},     {"l", 5, 0, 0},      {"l", 0, 0, 3},         {"l", -3, 0, 3},
+      {"LL", 1, 0, 0}, {"LL", 1, 1, 3},    {"Hello!", 1, 0, 0}, {"", 1, 0, 0},          {"o", 5, 0, 5},
+      {"o", 6, 0, 0},  {"hELLO", 1, 7, 1}, {"lo", 1, 0, 4},     {"l", INT32_MAX, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VM_StrInstring(hello, Str(c.pattern), c.start, c.mode), c.position)
@@ -51,24 +51,17 @@ TEST(StringSearch, Replace) {
     int32_t start, mode, firstOnly;
     std::string text;
   } cases[] = {
-      {"aaaa", "aa", "b", 1, 0, 0, "bb"},
-      {"aaaa", "aa", "b", 1, 0, 1, "baa"},
-      {"aaaa", "aa", "b", 2, 0, 0, "aba"},
-      {"aaaa", "aa", "b", 1, 0, 2, "bb"},  // only 1 means first-only
-      {"abc", "b", "X", 4, 0, 0, ""},
-      {"abc", "abcd", "X", 1, 0, 0, "abc"},
-      {"abc", "B", "XYZ", 1, 1, 0, "aXYZc"},
-      {"abc", "B", "XYZ", 1, 0, 0, "abc"},
-      {"x-y-z", "-", "", 1, 0, 0, "xyz"},
-      {"x-y-z", "-", "+=", -7, 0, 0, "x+=y+=z"},
-      {"abc", "", "X", 1, 0, 0, "abc"},
-      {"", "a", "X", 1, 0, 0, ""},
+      {"aaaa", "aa", "b", 1, 0, 0, "bb"},    {"aaaa", "aa", "b", 1, 0, 1, "baa"},
+      {"aaaa", "aa", "b", 2, 0, 0, "aba"},   {"aaaa", "aa", "b", 1, 0, 2, "bb"},  // only 1 means first-only
+      {"abc", "b", "X", 4, 0, 0, ""},        {"abc", "abcd", "X", 1, 0, 0, "abc"},
+      {"abc", "B", "XYZ", 1, 1, 0, "aXYZc"}, {"abc", "B", "XYZ", 1, 0, 0, "abc"},
+      {"x-y-z", "-", "", 1, 0, 0, "xyz"},    {"x-y-z", "-", "+=", -7, 0, 0, "x+=y+=z"},
+      {"abc", "", "X", 1, 0, 0, "abc"},      {"", "a", "X", 1, 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " / " + c.pattern + " / " + c.replacement);
     const int32_t d = Str("previous");
-    const int32_t n = VM_StrReplace(Str(c.source), Str(c.pattern), Str(c.replacement), c.start, c.mode,
-                                    c.firstOnly, d);
+    const int32_t n = VM_StrReplace(Str(c.source), Str(c.pattern), Str(c.replacement), c.start, c.mode, c.firstOnly, d);
     EXPECT_EQ(n, static_cast<int32_t>(c.text.size()));
     EXPECT_EQ(Text(d), c.text);
   }
@@ -247,7 +240,8 @@ TEST(StringSearch, InstringAgreesWithAPlainSearchOnGeneratedTexts) {
         if (round % 3 == 0) pattern.back() = alphabet[next() % alphabet.size()];
         const int32_t start = static_cast<int32_t>(next() % (length + 2));
         for (int32_t mode : {0, 1}) {
-          EXPECT_EQ(VM_StrInstring(source, Str(pattern), start, mode), Reference(text, pattern, std::max(start, 1), mode))
+          EXPECT_EQ(VM_StrInstring(source, Str(pattern), start, mode),
+                    Reference(text, pattern, std::max(start, 1), mode))
               << '"' << text << "\" / \"" << pattern << "\" from " << start << " mode " << mode;
         }
       }
@@ -282,7 +276,8 @@ TEST(StringSearch, FindNextDelimiterAgreesWithAPlainScanForSetsOfEverySize) {
   for (const std::string set : {"a", "ab", "fed", "gabc", "abcdefg", "zq"}) {
     for (int32_t start = 0; start < 300; start += 13) {
       const size_t at = text.find_first_of(set, static_cast<size_t>(start));
-      EXPECT_EQ(VM_StrFindNextDelimiter(source, Str(set), start), at == std::string::npos ? -1 : static_cast<int32_t>(at))
+      EXPECT_EQ(VM_StrFindNextDelimiter(source, Str(set), start),
+                at == std::string::npos ? -1 : static_cast<int32_t>(at))
           << set << " from " << start;
     }
   }

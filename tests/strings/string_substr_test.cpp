@@ -32,33 +32,33 @@ void RunCases(const std::string& source, const std::vector<Case>& cases) {
 TEST(StringSubstr, LeftRightMidCut) {
   using namespace std::placeholders;
   RunCases("hello", {
-      {"left 3", std::bind(VM_StrLeft, _1, _2, 3), "hel"},
-      {"left 0", std::bind(VM_StrLeft, _1, _2, 0), ""},
-      {"left -2", std::bind(VM_StrLeft, _1, _2, -2), ""},
-      {"left 5", std::bind(VM_StrLeft, _1, _2, 5), "hello"},
-      {"left 9", std::bind(VM_StrLeft, _1, _2, 9), "hello"},
-      {"right 2", std::bind(VM_StrRight, _1, _2, 2), "lo"},
-      {"right 0", std::bind(VM_StrRight, _1, _2, 0), ""},
-      {"right 7", std::bind(VM_StrRight, _1, _2, 7), "hello"},
-      {"mid 2 3", std::bind(VM_StrMid, _1, _2, 2, 3), "ell"},
-      {"mid 0 2", std::bind(VM_StrMid, _1, _2, 0, 2), "he"},
-      {"mid -5 2", std::bind(VM_StrMid, _1, _2, -5, 2), "he"},
-      {"mid 4 10", std::bind(VM_StrMid, _1, _2, 4, 10), "lo"},
-      {"mid 5 1", std::bind(VM_StrMid, _1, _2, 5, 1), "o"},
-      {"mid 6 1", std::bind(VM_StrMid, _1, _2, 6, 1), ""},
-      {"mid 2 0", std::bind(VM_StrMid, _1, _2, 2, 0), ""},
-      {"mid 2 -1", std::bind(VM_StrMid, _1, _2, 2, -1), ""},
-      {"mid 2 max", std::bind(VM_StrMid, _1, _2, 2, INT32_MAX), "ello"},
-      {"mid min 3", std::bind(VM_StrMid, _1, _2, INT32_MIN, 3), "hel"},
-      {"cutleft 2", std::bind(VM_StrCutLeft, _1, _2, 2), "llo"},
-      {"cutleft 5", std::bind(VM_StrCutLeft, _1, _2, 5), ""},
-      {"cutleft 0", std::bind(VM_StrCutLeft, _1, _2, 0), "hello"},
-      {"cutleft 6", std::bind(VM_StrCutLeft, _1, _2, 6), "hello"},
-      {"cutright 2", std::bind(VM_StrCutRight, _1, _2, 2), "h"},
-      {"cutright 1", std::bind(VM_StrCutRight, _1, _2, 1), ""},
-      {"cutright 0", std::bind(VM_StrCutRight, _1, _2, 0), "hello"},
-      {"cutright 6", std::bind(VM_StrCutRight, _1, _2, 6), "hello"},
-  });
+                        {"left 3", std::bind(VM_StrLeft, _1, _2, 3), "hel"},
+                        {"left 0", std::bind(VM_StrLeft, _1, _2, 0), ""},
+                        {"left -2", std::bind(VM_StrLeft, _1, _2, -2), ""},
+                        {"left 5", std::bind(VM_StrLeft, _1, _2, 5), "hello"},
+                        {"left 9", std::bind(VM_StrLeft, _1, _2, 9), "hello"},
+                        {"right 2", std::bind(VM_StrRight, _1, _2, 2), "lo"},
+                        {"right 0", std::bind(VM_StrRight, _1, _2, 0), ""},
+                        {"right 7", std::bind(VM_StrRight, _1, _2, 7), "hello"},
+                        {"mid 2 3", std::bind(VM_StrMid, _1, _2, 2, 3), "ell"},
+                        {"mid 0 2", std::bind(VM_StrMid, _1, _2, 0, 2), "he"},
+                        {"mid -5 2", std::bind(VM_StrMid, _1, _2, -5, 2), "he"},
+                        {"mid 4 10", std::bind(VM_StrMid, _1, _2, 4, 10), "lo"},
+                        {"mid 5 1", std::bind(VM_StrMid, _1, _2, 5, 1), "o"},
+                        {"mid 6 1", std::bind(VM_StrMid, _1, _2, 6, 1), ""},
+                        {"mid 2 0", std::bind(VM_StrMid, _1, _2, 2, 0), ""},
+                        {"mid 2 -1", std::bind(VM_StrMid, _1, _2, 2, -1), ""},
+                        {"mid 2 max", std::bind(VM_StrMid, _1, _2, 2, INT32_MAX), "ello"},
+                        {"mid min 3", std::bind(VM_StrMid, _1, _2, INT32_MIN, 3), "hel"},
+                        {"cutleft 2", std::bind(VM_StrCutLeft, _1, _2, 2), "llo"},
+                        {"cutleft 5", std::bind(VM_StrCutLeft, _1, _2, 5), ""},
+                        {"cutleft 0", std::bind(VM_StrCutLeft, _1, _2, 0), "hello"},
+                        {"cutleft 6", std::bind(VM_StrCutLeft, _1, _2, 6), "hello"},
+                        {"cutright 2", std::bind(VM_StrCutRight, _1, _2, 2), "h"},
+                        {"cutright 1", std::bind(VM_StrCutRight, _1, _2, 1), ""},
+                        {"cutright 0", std::bind(VM_StrCutRight, _1, _2, 0), "hello"},
+                        {"cutright 6", std::bind(VM_StrCutRight, _1, _2, 6), "hello"},
+                    });
 }
 
 TEST(StringSubstr, GrowthByTheDestinationsLength) {
@@ -114,30 +114,30 @@ TEST(StringSubstr, InsertMakePad) {
   const int32_t xy = Str("XY");
   const int32_t comma = Str(",");
   RunCases("abcdef", {
-      {"insert 2", std::bind(VM_StrInsert, _1, xy, 2, _2), "abXYcdef"},
-      {"insert -1", std::bind(VM_StrInsert, _1, xy, -1, _2), "XYabcdef"},
-      {"insert 99", std::bind(VM_StrInsert, _1, xy, 99, _2), "abcdefXY"},
-      {"insert empty", std::bind(VM_StrInsert, _1, Str(""), 2, _2), "abcdef"},
-      {"insert plain", std::bind(VM_StrInsert, _1, Plain(), 2, _2), "abcdef"},
-      {"make 3", std::bind(VM_StrMake, _1, 3, _2), "abcdefabcdefabcdef"},
-      {"make 1", std::bind(VM_StrMake, _1, 1, _2), "abcdef"},
-      {"make 0", std::bind(VM_StrMake, _1, 0, _2), ""},
-      {"make -4", std::bind(VM_StrMake, _1, -4, _2), ""},
-      {"pad 3", std::bind(VM_StrPad, _1, comma, 0, 3, _2), "abc,def,"},
-      {"pad 6", std::bind(VM_StrPad, _1, comma, 0, 6, _2), "abcdef"},
-      {"pad 0", std::bind(VM_StrPad, _1, comma, 0, 0, _2), "a,b,c,d,e,f,"},
-      {"pad counter 1", std::bind(VM_StrPad, _1, comma, 1, 4, _2), "abc,def"},
-      {"pad counter -2", std::bind(VM_StrPad, _1, comma, -2, 3, _2), "abcde,f"},
-      {"pad counter max", std::bind(VM_StrPad, _1, comma, INT32_MAX, 4, _2), "a,bcde,f"},
-      {"pad empty separator", std::bind(VM_StrPad, _1, Str(""), 0, 2, _2), "abcdef"},
-  });
+                         {"insert 2", std::bind(VM_StrInsert, _1, xy, 2, _2), "abXYcdef"},
+                         {"insert -1", std::bind(VM_StrInsert, _1, xy, -1, _2), "XYabcdef"},
+                         {"insert 99", std::bind(VM_StrInsert, _1, xy, 99, _2), "abcdefXY"},
+                         {"insert empty", std::bind(VM_StrInsert, _1, Str(""), 2, _2), "abcdef"},
+                         {"insert plain", std::bind(VM_StrInsert, _1, Plain(), 2, _2), "abcdef"},
+                         {"make 3", std::bind(VM_StrMake, _1, 3, _2), "abcdefabcdefabcdef"},
+                         {"make 1", std::bind(VM_StrMake, _1, 1, _2), "abcdef"},
+                         {"make 0", std::bind(VM_StrMake, _1, 0, _2), ""},
+                         {"make -4", std::bind(VM_StrMake, _1, -4, _2), ""},
+                         {"pad 3", std::bind(VM_StrPad, _1, comma, 0, 3, _2), "abc,def,"},
+                         {"pad 6", std::bind(VM_StrPad, _1, comma, 0, 6, _2), "abcdef"},
+                         {"pad 0", std::bind(VM_StrPad, _1, comma, 0, 0, _2), "a,b,c,d,e,f,"},
+                         {"pad counter 1", std::bind(VM_StrPad, _1, comma, 1, 4, _2), "abc,def"},
+                         {"pad counter -2", std::bind(VM_StrPad, _1, comma, -2, 3, _2), "abcde,f"},
+                         {"pad counter max", std::bind(VM_StrPad, _1, comma, INT32_MAX, 4, _2), "a,bcde,f"},
+                         {"pad empty separator", std::bind(VM_StrPad, _1, Str(""), 0, 2, _2), "abcdef"},
+                     });
   RunCases("abcdefg", {
-      {"pad 3", std::bind(VM_StrPad, _1, comma, 0, 3, _2), "abc,def,g"},
-      {"pad counter 1", std::bind(VM_StrPad, _1, comma, 1, 3, _2), "ab,cde,fg"},
-  });
+                          {"pad 3", std::bind(VM_StrPad, _1, comma, 0, 3, _2), "abc,def,g"},
+                          {"pad counter 1", std::bind(VM_StrPad, _1, comma, 1, 3, _2), "ab,cde,fg"},
+                      });
   RunCases("ab", {{"make 3", std::bind(VM_StrMake, _1, 3, _2), "ababab"}});
-  RunCases("", {{"make 3", std::bind(VM_StrMake, _1, 3, _2), ""},
-                {"insert", std::bind(VM_StrInsert, _1, xy, 5, _2), "XY"}});
+  RunCases(
+      "", {{"make 3", std::bind(VM_StrMake, _1, 3, _2), ""}, {"insert", std::bind(VM_StrInsert, _1, xy, 5, _2), "XY"}});
 }
 
 TEST(StringSubstr, InsertAndPadIntoTheirOwnText) {

@@ -1,9 +1,8 @@
 // Opening, queries, positions and the binary transfers of file channels.
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-
-#include <cstring>
 
 #include "tests/system/file_fixture.h"
 
@@ -106,7 +105,7 @@ TEST_F(FileTest, NumbersReadBackWithShortEnds) {
   EXPECT_EQ(VM_FileReadL(ch, 4), -2);  // absolute: position unchanged
   EXPECT_EQ(VM_FilePos(ch), 3);
   EXPECT_EQ(VM_FileReadF(ch, 8), 1.5f);
-  EXPECT_EQ(VM_FileReadB(ch, 0), 255);  // unsigned
+  EXPECT_EQ(VM_FileReadB(ch, 0), 255);      // unsigned
   EXPECT_EQ(VM_FileReadL(ch, 12), 0x1234);  // two bytes left: the missing ones read 0
   EXPECT_EQ(VM_FileReadW(ch, 13), 0x12);
   EXPECT_EQ(VM_FileReadB(ch, 14), 0);  // at the end
@@ -119,7 +118,7 @@ TEST_F(FileTest, MemoryRanges) {
   const int32_t ch = OpenWith("");
   const char data[] = "0123456789";
   EXPECT_EQ(VM_FileWriteMem(ch, -1, data, data + 10), 1);
-  EXPECT_EQ(VM_FileWriteMem(ch, 2, data, data + 3), 1);  // absolute overwrite
+  EXPECT_EQ(VM_FileWriteMem(ch, 2, data, data + 3), 1);   // absolute overwrite
   EXPECT_EQ(VM_FileWriteMem(ch, -1, data + 3, data), 1);  // backwards range: nothing
   EXPECT_EQ(VM_FileWriteMem(ch, -1, nullptr, data), 1);
   EXPECT_EQ(VM_FilePos(ch), 10);
@@ -173,7 +172,6 @@ TEST_F(FileTest, PositionsBeyondTwoGibibytes) {
   VM_FileClose(ch);
 }
 
-
 // Writes that cannot reach the file are reported by the write itself or by
 // the close, and once one has failed every later write on the channel fails
 // too, without writing anything.
@@ -189,7 +187,8 @@ TEST_F(FileTest, WritesToAFullDeviceReportFailure) {
       {"a few bytes", [](int32_t ch, const std::string&) { EXPECT_EQ(VM_FileWriteL(ch, -1, 7), 0); }},
       {"a line", [](int32_t ch, const std::string&) { EXPECT_EQ(VM_FileWriteStr(ch, -1, Str("save")), 0); }},
       // Too large to wait: the write itself reports it, and every one after it.
-      {"a large block", [](int32_t ch, const std::string& b) {
+      {"a large block",
+       [](int32_t ch, const std::string& b) {
          EXPECT_EQ(VM_FileWriteMem(ch, -1, b.data(), b.data() + b.size()), 0);
          EXPECT_EQ(VM_FileWriteB(ch, -1, 1), -1);
          EXPECT_EQ(VM_FileWriteStr(ch, -1, Str("x")), -1);
@@ -199,7 +198,8 @@ TEST_F(FileTest, WritesToAFullDeviceReportFailure) {
          EXPECT_EQ(VM_FileWriteMem(ch, -1, b.data(), b.data()), 0);
        }},
       // A seek (the position rule's) writes out what was waiting, and fails.
-      {"a write, then one at a position", [](int32_t ch, const std::string&) {
+      {"a write, then one at a position",
+       [](int32_t ch, const std::string&) {
          EXPECT_EQ(VM_FileWriteW(ch, -1, 7), 0);
          VM_FileWriteW(ch, 0, 7);
          EXPECT_EQ(VM_FileWriteW(ch, -1, 7), -1);

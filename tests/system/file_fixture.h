@@ -3,14 +3,13 @@
 #ifndef QZ_TESTS_SYSTEM_FILE_FIXTURE_H
 #define QZ_TESTS_SYSTEM_FILE_FIXTURE_H
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "qz_memory.h"
 #include "qz_strings.h"

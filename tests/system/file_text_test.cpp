@@ -1,9 +1,8 @@
 // Lines, NUL-terminated and fixed-length text, and values read from lines.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <chrono>
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
 
 #include "tests/system/file_fixture.h"
@@ -22,7 +21,7 @@ TEST_F(FileTest, WrittenTextOnDisk) {
   VM_FileWriteCHR(ch, -1, hello, 3);
   VM_FileWriteCHR(ch, -1, hello, 0);
   VM_FileWriteCHR(ch, -1, hello, 99);
-  VM_FileWriteCHR(ch, -1, 0, -1);  // not a string: the 0 byte alone
+  VM_FileWriteCHR(ch, -1, 0, -1);      // not a string: the 0 byte alone
   VM_FileWriteStr(ch, 0, Str("ABC"));  // absolute: overwrites, position stays
   EXPECT_EQ(VM_FilePos(ch), 22);
   VM_FileClose(ch);
@@ -128,14 +127,14 @@ TEST_F(FileTest, CharactersRead) {
   VM_FileReadCHR(ch, -1, s, 0);
   EXPECT_EQ(Text(s), "hello");
   EXPECT_EQ(VM_StrBufferSize(s), 8);  // doubled from 2 as it filled
-  EXPECT_EQ(VM_FilePos(ch), 6);  // after the 0 byte
-  VM_FileReadCHR(ch, -1, s, 0);  // no 0 byte before the end
+  EXPECT_EQ(VM_FilePos(ch), 6);       // after the 0 byte
+  VM_FileReadCHR(ch, -1, s, 0);       // no 0 byte before the end
   EXPECT_EQ(Text(s), "rest");
 
   VM_FileReadCHR(ch, 6, s, 10);  // 4 bytes left
   EXPECT_EQ(Text(s), "rest");
   EXPECT_EQ(VM_StrBufferSize(s), 26);  // count >= capacity: grown to count + 16
-  VM_FileReadCHR(ch, 0, s, 7);  // a 0 byte among fixed-length text is kept
+  VM_FileReadCHR(ch, 0, s, 7);         // a 0 byte among fixed-length text is kept
   EXPECT_EQ(Text(s), "hello\0r"s);
   EXPECT_EQ(VM_StrBufferSize(s), 26);
   EXPECT_EQ(VM_FilePos(ch), 10);

@@ -1,13 +1,12 @@
 // Folders, the timer, the memory query and window instance handles.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "qz_memory.h"
 #include "qz_platform.h"

@@ -1,10 +1,9 @@
 // The mouse functions over a fake mouse device of the test's own, the debug
 // counters, and the function-key query over a fake keyboard.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <gtest/gtest.h>
 
 #include "qz_memory.h"
 #include "qz_platform.h"
@@ -76,8 +75,8 @@ TEST_F(Mouse, PollsMoveThePointerWithinTheRecordsSize) {
     int32_t from, move, extent, to;
   };
   const Case cases[] = {
-      {630, 25, 640, 639},  {630, -700, 640, 0},     {0, 5, 640, 5},
-      {639, 0, 640, 639},   {10, INT32_MAX, 640, 639}, {INT32_MIN, INT32_MIN, 640, 0},
+      {630, 25, 640, 639}, {630, -700, 640, 0},       {0, 5, 640, 5},
+      {639, 0, 640, 639},  {10, INT32_MAX, 640, 639}, {INT32_MIN, INT32_MIN, 640, 0},
       {3, 1, 0, -1},  // no room at all: the upper bound is applied last
   };
   for (const Case& c : cases) {
@@ -126,8 +125,11 @@ TEST_F(Mouse, ButtonsPackTheHighBitOfEachByte) {
     uint8_t bytes[4];
     int32_t bits;
   };
-  const Case cases[] = {{{128, 0, 128, 0}, 5}, {{0, 128, 0, 0}, 2}, {{0, 0, 0, 0xFF}, 8},
-                        {{0x7F, 0x7F, 0x7F, 0x7F}, 0}, {{0xFF, 0x80, 0x81, 0xC0}, 15}};
+  const Case cases[] = {{{128, 0, 128, 0}, 5},
+                        {{0, 128, 0, 0}, 2},
+                        {{0, 0, 0, 0xFF}, 8},
+                        {{0x7F, 0x7F, 0x7F, 0x7F}, 0},
+                        {{0xFF, 0x80, 0x81, 0xC0}, 15}};
   for (const Case& c : cases) {
     State s{};
     std::memcpy(s.buttons, c.bytes, 4);
@@ -206,8 +208,8 @@ TEST_F(Mouse, NoRecordMeansNothingIsDone) {
   const int32_t short_bank = VM_Alloc(sizeof(MouseRecord) - 1);
   for (int32_t m : {0, -1, freed, short_bank, 32, INT32_MAX}) {
     SCOPED_TRACE(m);
-    for (auto call : {QZ_MouseAquire, QZ_MouseUpdateInputState, QZ_MouseX, QZ_MouseY, QZ_MouseZ,
-                      QZ_MouseMoveX, QZ_MouseMoveY, QZ_MouseMoveZ, QZ_MouseButton}) {
+    for (auto call : {QZ_MouseAquire, QZ_MouseUpdateInputState, QZ_MouseX, QZ_MouseY, QZ_MouseZ, QZ_MouseMoveX,
+                      QZ_MouseMoveY, QZ_MouseMoveZ, QZ_MouseButton}) {
       EXPECT_EQ(call(m), 0);
     }
   }
@@ -217,8 +219,8 @@ TEST_F(Mouse, NoRecordMeansNothingIsDone) {
 TEST_F(Mouse, BanksOfTheLibrarysOwnTypesAreNoRecords) {
   // Each holds a copy of a ready record: a string's text, a map's cells would
   // otherwise be taken for the device pointer.
-  for (int32_t type : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP,
-                       BANK_MAP_LEVEL}) {
+  for (int32_t type :
+       {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP, BANK_MAP_LEVEL}) {
     SCOPED_TRACE(type);
     const int32_t m = VM_TypedAlloc(200, type, 0);
     std::memcpy(VM_BankPtr(m), record(), sizeof(MouseRecord));

@@ -2,7 +2,6 @@
 // headless window service.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "qz_memory.h"
@@ -136,8 +135,8 @@ TEST_F(Window, TitlesGoThroughStrings) {
 
 TEST_F(Window, BanksOfTheLibrarysOwnTypesAreNoRecords) {
   // Each holds a record's worth of bytes whose handle names the live window.
-  for (int32_t type : {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP,
-                       BANK_MAP_LEVEL}) {
+  for (int32_t type :
+       {BANK_STRING, BANK_STRING_HOST, BANK_STRING_NUL, BANK_SCREEN, BANK_IMAGE, BANK_MAP, BANK_MAP_LEVEL}) {
     SCOPED_TRACE(type);
     const int32_t bank = VM_TypedAlloc(200, type, 0);
     static_cast<WindowRecord*>(VM_BankPtr(bank))->hwnd = hwnd;
@@ -165,8 +164,8 @@ TEST_F(Window, NoRecordMeansNothingIsDone) {
     QZ_FullScreenWindow(w);
     QZ_SetWindowTitle(w, title);
     QZ_GetWindowTitle(w, title);
-    for (auto query : {QZ_GetWindowX, QZ_GetWindowY, QZ_GetWindowWidth, QZ_GetWindowHeight,
-                       QZ_GetWindowHandle, QZ_GetWindowClose}) {
+    for (auto query :
+         {QZ_GetWindowX, QZ_GetWindowY, QZ_GetWindowWidth, QZ_GetWindowHeight, QZ_GetWindowHandle, QZ_GetWindowClose}) {
       EXPECT_EQ(query(w), 0);
     }
   }

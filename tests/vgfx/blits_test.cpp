@@ -32,22 +32,22 @@ void ExpectBlit(Canvas& dst, int srcFormat, const Placement& p, bool masked, uin
     for (int dx = 0; dx < dst.width; ++dx) {
       const int sx = dx - p.x + p.left, sy = dy - p.y + p.top;
       uint32_t want = background;
-      const bool fromSource = dst.InView(dx, dy) && sx >= p.left && sx < p.right && sy >= p.top &&
-                              sy < p.bottom && sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
-      if (fromSource && !(masked && qz::test::Encode(srcFormat, SpriteColour(sx, sy)) == qz::test::Encode(srcFormat, kKey)))
+      const bool fromSource = dst.InView(dx, dy) && sx >= p.left && sx < p.right && sy >= p.top && sy < p.bottom &&
+                              sx >= 0 && sx < 5 && sy >= 0 && sy < 4;
+      if (fromSource &&
+          !(masked && qz::test::Encode(srcFormat, SpriteColour(sx, sy)) == qz::test::Encode(srcFormat, kKey)))
         want = qz::test::Quantise(dst.format, qz::test::Quantise(srcFormat, SpriteColour(sx, sy)));
-      ASSERT_EQ(dst.Get(dx, dy), want)
-          << "at " << dx << "," << dy << " formats " << srcFormat << "->" << dst.format;
+      ASSERT_EQ(dst.Get(dx, dy), want) << "at " << dx << "," << dy << " formats " << srcFormat << "->" << dst.format;
     }
   EXPECT_TRUE(dst.PaddingIntact());
 }
 
 TEST(VgfxBlit, OpaqueAndMaskedBetweenFormatsOfTheSameCodeWithClipping) {
   const Placement placements[] = {
-      {0, 0, 5, 4, 2, 1},   {0, 0, 5, 4, -2, 1},  {0, 0, 5, 4, 5, 1},  {0, 0, 5, 4, 2, -2},
-      {0, 0, 5, 4, 2, 4},   {0, 0, 5, 4, -9, 1},  {0, 0, 5, 4, 2, 40}, {1, 1, 4, 3, 3, 2},
-      {-2, -1, 5, 4, 1, 1},  // a source rectangle starting before the buffer
-      {3, 0, 2, 4, 1, 1},    // empty
+      {0, 0, 5, 4, 2, 1},  {0, 0, 5, 4, -2, 1}, {0, 0, 5, 4, 5, 1}, {0, 0, 5, 4, 2, -2},  {0, 0, 5, 4, 2, 4},
+      {0, 0, 5, 4, -9, 1}, {0, 0, 5, 4, 2, 40}, {1, 1, 4, 3, 3, 2}, {-2, -1, 5, 4, 1, 1},  // a source rectangle
+                                                                                           // starting before the buffer
+      {3, 0, 2, 4, 1, 1},                                                                  // empty
   };
   for (int format : qz::test::kAllFormats)
     for (int mode : {0, 1})
@@ -93,8 +93,7 @@ TEST(VgfxBlit, RowsOfEveryLengthMatchAPixelByPixelCopy) {
         const bool keyed = y == 0 ? (x / 5) % 2 == 0 : (seed >> 16) % 3 == 0;
         src.Set(x, y, keyed ? kKey : (seed >> 8) & 0xFFFFFF);
       }
-    const uint32_t spare =
-        format == VGFX_FORMAT_RGB555 ? 0x8000 : qz::test::BytesOf(format) == 4 ? 0xAB000000 : 0;
+    const uint32_t spare = format == VGFX_FORMAT_RGB555 ? 0x8000 : qz::test::BytesOf(format) == 4 ? 0xAB000000 : 0;
     src.SetRaw(4, 1, src.Raw(4, 1) | spare);
     src.SetRaw(9, 1, qz::test::Encode(format, kKey) | spare);
     src.AsSource();
@@ -187,15 +186,12 @@ TEST(VgfxBlitFX, EffectsCombineSourceAndDestination) {
   // amount 102 = 40%.
   const Case cases[] = {
       {VGFX_FX_COPY, 0, s},
-      {VGFX_FX_ALPHA, 102,
-       PerChannel(s, d, [](int a, int b) { return (a * 102 + b * 153) / 255; })},
+      {VGFX_FX_ALPHA, 102, PerChannel(s, d, [](int a, int b) { return (a * 102 + b * 153) / 255; })},
       {VGFX_FX_ALPHA, 999, s},  // amount clamped to 255
       {VGFX_FX_ADD, 255, PerChannel(s, d, [](int a, int b) { return std::min(a + b, 255); })},
-      {VGFX_FX_ADD, 102,
-       PerChannel(s, d, [](int a, int b) { return std::min(b + a * 102 / 255, 255); })},
+      {VGFX_FX_ADD, 102, PerChannel(s, d, [](int a, int b) { return std::min(b + a * 102 / 255, 255); })},
       {VGFX_FX_SUBTRACT, 255, PerChannel(s, d, [](int a, int b) { return std::max(b - a, 0); })},
-      {VGFX_FX_TINT, 102,
-       PerChannel(s, tint, [](int a, int t) { return (a * 153 + t * 102) / 255; })},
+      {VGFX_FX_TINT, 102, PerChannel(s, tint, [](int a, int t) { return (a * 153 + t * 102) / 255; })},
       {0x90, 50, s},  // an undefined effect copies
   };
   for (const Case& c : cases) {

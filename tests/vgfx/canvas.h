@@ -13,8 +13,8 @@
 namespace qz::test {
 
 // Every format code the raster library draws.
-constexpr int kAllFormats[] = {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_RGB888,
-                               VGFX_FORMAT_XRGB8888, VGFX_FORMAT_XRGB8888_HOST};
+constexpr int kAllFormats[] = {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888,
+                               VGFX_FORMAT_XRGB8888_HOST};
 
 inline int BytesOf(int format) {
   switch (format) {
@@ -40,10 +40,8 @@ inline uint32_t Decode(int format, uint32_t v) {
   auto rep5 = [](uint32_t x) { return x * 8 + x / 4; };
   auto rep6 = [](uint32_t x) { return x * 4 + x / 16; };
   switch (format) {
-    case VGFX_FORMAT_RGB565:
-      return rep5(v / 2048 % 32) << 16 | rep6(v / 32 % 64) << 8 | rep5(v % 32);
-    case VGFX_FORMAT_RGB555:
-      return rep5(v / 1024 % 32) << 16 | rep5(v / 32 % 32) << 8 | rep5(v % 32);
+    case VGFX_FORMAT_RGB565: return rep5(v / 2048 % 32) << 16 | rep6(v / 32 % 64) << 8 | rep5(v % 32);
+    case VGFX_FORMAT_RGB555: return rep5(v / 1024 % 32) << 16 | rep5(v / 32 % 32) << 8 | rep5(v % 32);
     default: return v & 0xFFFFFF;
   }
 }

@@ -32,7 +32,8 @@ TEST(VgfxEffects, FadeAndGreyScaleChangeOnlyTheRectangleInsideTheViewport) {
       for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
           const bool in = x >= 1 && x < 5 && y >= 1 && y < 4;
-          const uint32_t want = in ? qz::test::Quantise(format, Scale(before.Get(x, y), std::min(level, 255))) : before.Get(x, y);
+          const uint32_t want =
+              in ? qz::test::Quantise(format, Scale(before.Get(x, y), std::min(level, 255))) : before.Get(x, y);
           ASSERT_EQ(cv.Get(x, y), want) << format << " level " << level << " at " << x << "," << y;
         }
     }
@@ -72,9 +73,8 @@ TEST(VgfxEffects, MirrorFlipsOrReflectsEachAxis) {
     int axes, half;
   };
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
-    for (const Case c : {Case{VGFX_MIRROR_X, 0}, Case{VGFX_MIRROR_Y, 0},
-                         Case{VGFX_MIRROR_X | VGFX_MIRROR_Y, 0}, Case{VGFX_MIRROR_X, 1},
-                         Case{VGFX_MIRROR_Y, 1}}) {
+    for (const Case c : {Case{VGFX_MIRROR_X, 0}, Case{VGFX_MIRROR_Y, 0}, Case{VGFX_MIRROR_X | VGFX_MIRROR_Y, 0},
+                         Case{VGFX_MIRROR_X, 1}, Case{VGFX_MIRROR_Y, 1}}) {
       Canvas cv = Pattern(format), before = cv;
       const int32_t rect[4] = {1, 0, 6, 4};  // 5 x 4: an odd width keeps its middle column
       VGFX_MirrorRect(rect, c.axes, c.half);

@@ -1,8 +1,7 @@
 // Boxes, shaded boxes, circles, ellipses and lines, with their clipping.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <utility>
 
@@ -30,22 +29,22 @@ TEST(VgfxFigures, BoxesFilledAndOutlinedWithRightAndBottomExclusive) {
     {
       Canvas cv(format, 9, 7);
       EXPECT_EQ(VGFX_Box(6, 5, 2, 1, 0xFFFFFF, 2), 1);  // ends in either order
-      ExpectCoverage(cv, [](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 5; }, "filled");
+      ExpectCoverage(
+          cv, [](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 5; }, "filled");
     }
     {
       Canvas cv(format, 9, 7);
       VGFX_Box(2, 1, 6, 5, 0xFFFFFF, kInk);
-      ExpectCoverage(cv, [](int x, int y) {
-        return x >= 2 && x < 6 && y >= 1 && y < 5 && (x == 2 || x == 5 || y == 1 || y == 4);
-      }, "outline");
+      ExpectCoverage(
+          cv, [](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 5 && (x == 2 || x == 5 || y == 1 || y == 4); },
+          "outline");
     }
     {
       Canvas cv(format, 9, 7);  // one-row and one-column outlines
       VGFX_Box(1, 1, 5, 2, 0xFFFFFF, kInk);
       VGFX_Box(7, 1, 8, 6, 0xFFFFFF, kInk);
-      ExpectCoverage(cv, [](int x, int y) {
-        return (y == 1 && x >= 1 && x < 5) || (x == 7 && y >= 1 && y < 6);
-      }, "thin outlines");
+      ExpectCoverage(
+          cv, [](int x, int y) { return (y == 1 && x >= 1 && x < 5) || (x == 7 && y >= 1 && y < 6); }, "thin outlines");
     }
   }
 }
@@ -55,9 +54,17 @@ TEST(VgfxFigures, BoxesAreClippedAtEachEdgeAndIgnoredWhollyOutside) {
     int l, t, r, b, mode;
   };
   const Case cases[] = {
-      {-5, 2, 4, 5, 2}, {5, 2, 40, 5, 2}, {2, -9, 5, 3, 2}, {2, 4, 5, 99, 2},
-      {-5, -5, 40, 40, kInk}, {-5, 2, 4, 5, kInk}, {2, 4, 5, 99, kInk},
-      {-20, 1, 0, 5, 2}, {8, 1, 20, 5, 2}, {1, -9, 5, 1, 2}, {1, 6, 5, 9, 2},  // outside
+      {-5, 2, 4, 5, 2},
+      {5, 2, 40, 5, 2},
+      {2, -9, 5, 3, 2},
+      {2, 4, 5, 99, 2},
+      {-5, -5, 40, 40, kInk},
+      {-5, 2, 4, 5, kInk},
+      {2, 4, 5, 99, kInk},
+      {-20, 1, 0, 5, 2},
+      {8, 1, 20, 5, 2},
+      {1, -9, 5, 1, 2},
+      {1, 6, 5, 9, 2},  // outside
       {-2147483647, -2147483647, 2147483647, 2147483647, kInk},
   };
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
@@ -65,10 +72,13 @@ TEST(VgfxFigures, BoxesAreClippedAtEachEdgeAndIgnoredWhollyOutside) {
       Canvas cv(format, 9, 7, 1);  // viewport 1..7 x 1..5
       VGFX_Box(c.l, c.t, c.r, c.b, 0xFFFFFF, c.mode);
       const bool filled = c.mode & 2;
-      ExpectCoverage(cv, [&](int x, int y) {
-        const bool in = x >= c.l && x < c.r && y >= c.t && y < c.b;
-        return in && (filled || x == c.l || x == c.r - 1 || y == c.t || y == c.b - 1);
-      }, "clipped box");
+      ExpectCoverage(
+          cv,
+          [&](int x, int y) {
+            const bool in = x >= c.l && x < c.r && y >= c.t && y < c.b;
+            return in && (filled || x == c.l || x == c.r - 1 || y == c.t || y == c.b - 1);
+          },
+          "clipped box");
     }
 }
 
@@ -101,7 +111,8 @@ TEST(VgfxFigures, ShadeBoxPutsEachCornerColourOnItsCornerPixel) {
   }
   Canvas cv(VGFX_FORMAT_XRGB8888, 7, 6, 1);
   EXPECT_EQ(VGFX_ShadeBox(-100, 2, 0, 4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF), 0);
-  ExpectCoverage(cv, [](int, int) { return false; }, "shade outside");
+  ExpectCoverage(
+      cv, [](int, int) { return false; }, "shade outside");
 }
 
 // The ellipse of the library's definition, in integers: 4 dx^2 b^2 + 4 dy^2 a^2 < a^2 b^2.
@@ -114,7 +125,7 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
   struct Case {
     int cx, cy, rx, ry;
   };
-  const Case cases[] = {{10, 8, 6, 6}, {10, 8, 9, 3}, {10, 8, 2, 7}, {10, 8, 0, 3},
+  const Case cases[] = {{10, 8, 6, 6}, {10, 8, 9, 3}, {10, 8, 2, 7},  {10, 8, 0, 3},
                         {10, 8, 0, 0}, {1, 2, 6, 4},  {19, 15, 5, 5}, {10, 8, 40, 30}};
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB555, VGFX_FORMAT_XRGB8888})
     for (const Case& c : cases) {
@@ -127,15 +138,18 @@ TEST(VgfxFigures, EllipsesFilledAndOutlinedTouchEachPixelOnce) {
       {
         Canvas cv(format, 22, 18, 1);
         VGFX_Ellipse(c.cx, c.cy, c.rx, c.ry, 0xFFFFFF, 0x60);
-        ExpectCoverage(cv, [&](int x, int y) {
-          return filled(x, y) && (!filled(x - 1, y) || !filled(x + 1, y) || !filled(x, y - 1) ||
-                                  !filled(x, y + 1));
-        }, "ellipse outline");
+        ExpectCoverage(
+            cv,
+            [&](int x, int y) {
+              return filled(x, y) && (!filled(x - 1, y) || !filled(x + 1, y) || !filled(x, y - 1) || !filled(x, y + 1));
+            },
+            "ellipse outline");
       }
     }
   Canvas cv(VGFX_FORMAT_XRGB8888, 22, 18);
   VGFX_Circle(10, 8, 5, 0xFFFFFF, 2);
-  ExpectCoverage(cv, [](int x, int y) { return InEllipse(x - 10, y - 8, 5, 5); }, "circle");
+  ExpectCoverage(
+      cv, [](int x, int y) { return InEllipse(x - 10, y - 8, 5, 5); }, "circle");
   EXPECT_EQ(VGFX_Circle(10, 8, -1, 0xFFFFFF, 2), 0);
   EXPECT_EQ(VGFX_Circle(-2000000000, 8, 2000000000, 0xFFFFFF, 0), 1);  // huge and far: still bounded
 }
@@ -157,16 +171,20 @@ std::set<std::pair<int64_t, int64_t>> LinePixels(int64_t x1, int64_t y1, int64_t
 }
 
 TEST(VgfxFigures, LinesInEveryOctantClippedToExactlyTheirOwnPixels) {
-  const int ends[][4] = {{2, 3, 17, 9},  {17, 9, 2, 3},   {2, 13, 17, 1}, {3, 2, 9, 14},
-                         {9, 14, 3, 2},  {12, 1, 4, 14},  {1, 7, 18, 7},  {6, 0, 6, 15},
-                         {5, 5, 5, 5},   {-30, -7, 40, 20}, {25, -3, -6, 30}, {-5, 20, 30, -9},
-                         {-40, 2, -1, 30}, {3, 3, 12, 12}};
+  const int ends[][4] = {{2, 3, 17, 9},    {17, 9, 2, 3},    {2, 13, 17, 1},   {3, 2, 9, 14}, {9, 14, 3, 2},
+                         {12, 1, 4, 14},   {1, 7, 18, 7},    {6, 0, 6, 15},    {5, 5, 5, 5},  {-30, -7, 40, 20},
+                         {25, -3, -6, 30}, {-5, 20, 30, -9}, {-40, 2, -1, 30}, {3, 3, 12, 12}};
   for (int format : {VGFX_FORMAT_RGB565, VGFX_FORMAT_RGB888, VGFX_FORMAT_XRGB8888})
     for (auto& e : ends) {
       Canvas cv(format, 20, 16, 2);
       VGFX_WriteLine(e[0], e[1], e[2], e[3], 0xFFFFFF, kInk);
       const auto pixels = LinePixels(e[0], e[1], e[2], e[3]);
-      ExpectCoverage(cv, [&](int x, int y) { return pixels.count({x, y}) != 0; }, "line");
+      ExpectCoverage(
+          cv,
+          [&](int x, int y) {
+            return pixels.count({x, y}) != 0;
+          },
+          "line");
     }
   // Far-away ends: only the pixels of the whole line that fall inside are drawn.
   Canvas cv(VGFX_FORMAT_XRGB8888, 20, 16, 2);
@@ -174,7 +192,7 @@ TEST(VgfxFigures, LinesInEveryOctantClippedToExactlyTheirOwnPixels) {
   int count = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 20; ++x) count += cv.Get(x, y) != 0;
-  EXPECT_EQ(count, 16);  // one pixel per column of the viewport
+  EXPECT_EQ(count, 16);                 // one pixel per column of the viewport
   EXPECT_EQ(cv.Get(10, 9), 0xFFFFFFu);  // at x = 10 the whole line is at y = 9.000000020
 }
 

@@ -1,9 +1,8 @@
 // Lines against a plain reference drawn a pixel at a time: random and chosen
 // segments, clipped and not, in every format and ink.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -49,24 +48,38 @@ bool ReferenceLine(Canvas& cv, const Segment& s, uint32_t colour, int32_t ink) {
     const int64_t minor = dMinor < 0 ? minor0 - int64_t(offset) : minor0 + int64_t(offset);
     const int64_t x = xMajor ? c : minor, y = xMajor ? minor : c;
     if (x < 0 || x >= cv.width || y < 0 || y >= cv.height || !cv.InView(int(x), int(y))) continue;
-    VGFX_Box(int32_t(x), int32_t(y), int32_t(x) + 1, int32_t(y) + 1, int32_t(colour),
-             VGFX_MODE_FILLED | ink);
+    VGFX_Box(int32_t(x), int32_t(y), int32_t(x) + 1, int32_t(y) + 1, int32_t(colour), VGFX_MODE_FILLED | ink);
     drawn = true;
   }
   return drawn;
 }
 
 std::vector<Segment> Segments() {
-  std::vector<Segment> out = {
-      {5, 5, 5, 5},          {-1, -1, -1, -1},      {4, 4, 30, 4},       {30, 9, 4, 9},
-      {8, -10, 8, 40},       {20, 40, 20, -10},     {-50, 14, 90, 14},   {0, 0, 36, 28},
-      {36, 28, 0, 0},        {36, 0, 0, 28},        {3, 3, 33, 25},      {-20, -5, 60, 35},
-      {10, -40, 25, 70},     {-30, 60, 70, -30},    {2, 0, 40, 1},       {0, 2, 1, 40},
-      {-7, 2, 40, 20},       {33, -1, -2, 27},      {-5, -5, -1, 40},    {50, 0, 60, 28},
-      {-2000000000, -1000000000, 2000000000, 1000000008},
-      {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1},
-      {-2147483647 - 1, 12, 2147483647, 15},  {17, 2147483647, 20, -2147483647 - 1},
-      {-1000000000, 2000000000, 1000000000, -2000000000}};
+  std::vector<Segment> out = {{5, 5, 5, 5},
+                              {-1, -1, -1, -1},
+                              {4, 4, 30, 4},
+                              {30, 9, 4, 9},
+                              {8, -10, 8, 40},
+                              {20, 40, 20, -10},
+                              {-50, 14, 90, 14},
+                              {0, 0, 36, 28},
+                              {36, 28, 0, 0},
+                              {36, 0, 0, 28},
+                              {3, 3, 33, 25},
+                              {-20, -5, 60, 35},
+                              {10, -40, 25, 70},
+                              {-30, 60, 70, -30},
+                              {2, 0, 40, 1},
+                              {0, 2, 1, 40},
+                              {-7, 2, 40, 20},
+                              {33, -1, -2, 27},
+                              {-5, -5, -1, 40},
+                              {50, 0, 60, 28},
+                              {-2000000000, -1000000000, 2000000000, 1000000008},
+                              {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1},
+                              {-2147483647 - 1, 12, 2147483647, 15},
+                              {17, 2147483647, 20, -2147483647 - 1},
+                              {-1000000000, 2000000000, 1000000000, -2000000000}};
   std::mt19937 random(20261226);
   auto near = [&] { return int32_t(random() % 140) - 50; };
   for (int k = 0; k < 300; ++k) out.push_back({near(), near(), near(), near()});
@@ -90,10 +103,10 @@ TEST(VgfxLines, MatchAPlainReferenceInEveryFormatAndInkClippedOrNot) {
         const bool drawn = ReferenceLine(expected, s, colour, ink);
         Canvas got(format, kWidth, kHeight, kMargin);
         Paint(got);
-        const int32_t result = (k % 2 ? VGFX_DrawModeLine : VGFX_WriteLine)(
-            s.x1, s.y1, s.x2, s.y2, int32_t(colour), ink);
-        ASSERT_EQ(got.bytes, expected.bytes) << "format " << format << " ink " << ink << " line "
-                                             << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2;
+        const int32_t result =
+            (k % 2 ? VGFX_DrawModeLine : VGFX_WriteLine)(s.x1, s.y1, s.x2, s.y2, int32_t(colour), ink);
+        ASSERT_EQ(got.bytes, expected.bytes) << "format " << format << " ink " << ink << " line " << s.x1 << "," << s.y1
+                                             << " to " << s.x2 << "," << s.y2;
         ASSERT_EQ(result, drawn ? 1 : 0) << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2;
       }
 }

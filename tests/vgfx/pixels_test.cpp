@@ -1,7 +1,6 @@
 // Dots, reads, inks, run lengths, strip reads, random numbers and the exports.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "tests/vgfx/canvas.h"
@@ -145,10 +144,10 @@ TEST(VgfxPixels, PixelRunLengthCountsInEachDirection) {
     int x, y, flags, limit, want;
   };
   const Case cases[] = {
-      {1, 2, 0, 0, 5}, {2, 2, 0, 0, 4}, {5, 2, 1, 0, 5}, {3, 2, 0, 2, 2},  // right, left, limit
-      {3, 1, 2, 0, 4}, {3, 4, 3, 0, 4},                                     // down, up
-      {6, 2, 0, 0, 0}, {7, 2, 0, 0, 0},                 // a black start; outside the viewport
-      {1, 1, 4, 0, 2}, {1, 1, 4 | 2, 0, 1}, {6, 4, 4, 0, 1},  // differing runs, to the edge
+      {1, 2, 0, 0, 5}, {2, 2, 0, 0, 4},     {5, 2, 1, 0, 5}, {3, 2, 0, 2, 2},  // right, left, limit
+      {3, 1, 2, 0, 4}, {3, 4, 3, 0, 4},                                        // down, up
+      {6, 2, 0, 0, 0}, {7, 2, 0, 0, 0},                                        // a black start; outside the viewport
+      {1, 1, 4, 0, 2}, {1, 1, 4 | 2, 0, 1}, {6, 4, 4, 0, 1},                   // differing runs, to the edge
   };
   for (const Case& c : cases)
     EXPECT_EQ(VGFX_PixelRunLength(c.x, c.y, 0xFF0000, c.flags, c.limit), c.want)
@@ -191,18 +190,45 @@ TEST(VgfxExports, EveryEntryResolvesByItsUndecoratedName) {
   ASSERT_NE(dir, nullptr);
   void* lib = dlopen((std::string(dir) + "/libQZ_VGFX.so").c_str(), RTLD_NOW);
   ASSERT_NE(lib, nullptr) << dlerror();
-  const char* names[] = {
-      "_VGFX_SetBuffer@12", "_VGFX_SetSrcBuffer@12", "_VGFX_SetSrcBlendBuffer@12",
-      "_VGFX_SetBufferViewPort@16", "_VGFX_FastDot@16", "_VGFX_Point@8", "_VGFX_FastPoint@8",
-      "_VGFX_PixelRunLength@20", "_VGFX_PeekPixelStrip@16", "_VGFX_Box@24", "_VGFX_ShadeBox@32",
-      "_VGFX_Circle@20", "_VGFX_Ellipse@24", "_VGFX_WriteLine@24", "_VGFX_QuadT@80",
-      "_VGFX_Draw_Shape_Span_Buffer@16", "_VGFX_Blit@32", "_VGFX_BlitFX@48",
-      "_VGFX_FillRect_Fade@8", "_VGFX_FillRect_GreyScale@4", "_VGFX_FillRect_PhongMap@24",
-      "_VGFX_FillRect_Light@20", "_VGFX_MirrorRect@12", "_VGFX_Dot@12", "_VGFX_DrawModeLine@24",
-      "_VGFX_Triangle@28", "_VGFX_TriangleG@36", "_VGFX_TriangleT@48", "_VGFX_TriangleFX@52",
-      "_VGFX_Quad@36", "_VGFX_QuadG@48", "_VGFX_QuadFX@84", "_VGFX_TriangleStrip@12",
-      "_VGFX_TriangleStripG@8", "_VGFX_TriangleStripT@8", "_VGFX_QuadStrip@12",
-      "_VGFX_QuadStripT@8", "_VGFX_StateChanges@0", "_QZ_Rnd@4"};
+  const char* names[] = {"_VGFX_SetBuffer@12",
+                         "_VGFX_SetSrcBuffer@12",
+                         "_VGFX_SetSrcBlendBuffer@12",
+                         "_VGFX_SetBufferViewPort@16",
+                         "_VGFX_FastDot@16",
+                         "_VGFX_Point@8",
+                         "_VGFX_FastPoint@8",
+                         "_VGFX_PixelRunLength@20",
+                         "_VGFX_PeekPixelStrip@16",
+                         "_VGFX_Box@24",
+                         "_VGFX_ShadeBox@32",
+                         "_VGFX_Circle@20",
+                         "_VGFX_Ellipse@24",
+                         "_VGFX_WriteLine@24",
+                         "_VGFX_QuadT@80",
+                         "_VGFX_Draw_Shape_Span_Buffer@16",
+                         "_VGFX_Blit@32",
+                         "_VGFX_BlitFX@48",
+                         "_VGFX_FillRect_Fade@8",
+                         "_VGFX_FillRect_GreyScale@4",
+                         "_VGFX_FillRect_PhongMap@24",
+                         "_VGFX_FillRect_Light@20",
+                         "_VGFX_MirrorRect@12",
+                         "_VGFX_Dot@12",
+                         "_VGFX_DrawModeLine@24",
+                         "_VGFX_Triangle@28",
+                         "_VGFX_TriangleG@36",
+                         "_VGFX_TriangleT@48",
+                         "_VGFX_TriangleFX@52",
+                         "_VGFX_Quad@36",
+                         "_VGFX_QuadG@48",
+                         "_VGFX_QuadFX@84",
+                         "_VGFX_TriangleStrip@12",
+                         "_VGFX_TriangleStripG@8",
+                         "_VGFX_TriangleStripT@8",
+                         "_VGFX_QuadStrip@12",
+                         "_VGFX_QuadStripT@8",
+                         "_VGFX_StateChanges@0",
+                         "_QZ_Rnd@4"};
   for (const char* decorated : names) {
     std::string plain(decorated + 1);
     plain.resize(plain.find('@'));

@@ -1,8 +1,7 @@
 // Triangles, quads, strips, the textured quad and the span shape buffer.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "tests/vgfx/canvas.h"
 
@@ -154,8 +153,7 @@ TEST(VgfxPolygons, QuadFXCombinesTexelsByTheBlitEffects) {
     Canvas dst(VGFX_FORMAT_XRGB8888, 4, 4);
     dst.Fill(0x406080);
     dst.Bind();
-    VGFX_QuadFX(0, 0, 0, 0, 4, 0, 3, 0, 4, 4, 3, 3, 0, 4, 0, 3, c.mode, int32_t(tex.Get(2, 2)), c.amount,
-                0x0000FF, 0);
+    VGFX_QuadFX(0, 0, 0, 0, 4, 0, 3, 0, 4, 4, 3, 3, 0, 4, 0, 3, c.mode, int32_t(tex.Get(2, 2)), c.amount, 0x0000FF, 0);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) {
         uint32_t want = 0;

@@ -2,7 +2,6 @@
 // past its capacity: the figure is still drawn whole, the record is left
 // empty, and the next figure records again.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "tests/vgfx/canvas.h"
@@ -34,8 +33,8 @@ TEST(VgfxShapeRecord, AFigureTooLargeToRecordIsDrawnAndLeavesAnEmptyRecord) {
   for (int k = 0; k < kVertices; ++k) strip.insert(strip.end(), {corners[k % 4][0], corners[k % 4][1]});
   Canvas direct(VGFX_FORMAT_XRGB8888, kW, kH);
   for (int k = 0; k + 2 < kVertices; ++k)
-    VGFX_Triangle(strip[2 * k], strip[2 * k + 1], strip[2 * k + 2], strip[2 * k + 3],
-                  strip[2 * k + 4], strip[2 * k + 5], 0x00FFFF);
+    VGFX_Triangle(strip[2 * k], strip[2 * k + 1], strip[2 * k + 2], strip[2 * k + 3], strip[2 * k + 4],
+                  strip[2 * k + 5], 0x00FFFF);
   Canvas cv(VGFX_FORMAT_XRGB8888, kW, kH);
   EXPECT_EQ(VGFX_TriangleStrip(strip.data(), kVertices, 0x00FFFF), 1);
   EXPECT_EQ(cv.bytes, direct.bytes);

@@ -1,9 +1,8 @@
 // The decoded form: code run again within a call runs decoded, and a host
 // that rewrites code or repoints the stores between calls is obeyed. A call
 // runs its first 32 counted opcodes plain, so the loops here run longer.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "tests/vm/vm_fixture.h"
 
@@ -11,9 +10,7 @@ namespace qz::test {
 namespace {
 
 // i2 = i2 + i0 for i0 = 0 .. i1, then the host opcode at 13.
-std::vector<int32_t> SumLoop() {
-  return Flatten({OP_ADD, I(2), I(2), I(0), OP_NEXT, I(0), I(1), 0, kHostEnd});
-}
+std::vector<int32_t> SumLoop() { return Flatten({OP_ADD, I(2), I(2), I(0), OP_NEXT, I(0), I(1), 0, kHostEnd}); }
 
 TEST(DecodedForm, RewrittenCodeIsObeyedOnTheNextCall) {
   Program p(SumLoop());
@@ -81,13 +78,13 @@ TEST(DecodedForm, ShortBudgetsAddUpToOneRun) {
 // s = f(i) for i up to i1, where f(x) = x + 1: five counted opcodes a round,
 // the CALL fused with the callee's POP_VARS once decoded.
 std::vector<int32_t> CallLoop() {
-  return Flatten({OP_CALL, 1, 1, I(0), 17,   //  0
-                  OP_POP_VARS, 1, I(2),      //  6
-                  OP_NEXT, I(0), I(1), 0,    // 10
-                  kHostEnd,                  // 16
-                  OP_POP_VARS, 1, I(3),      // 17: f
-                  OP_ADD_INT, 3, 5, 4,       // 21
-                  OP_RETURN_VALUES, I(4)});  // 25
+  return Flatten({OP_CALL,          1,    1,    I(0), 17,  //  0
+                  OP_POP_VARS,      1,    I(2),            //  6
+                  OP_NEXT,          I(0), I(1), 0,         // 10
+                  kHostEnd,                                // 16
+                  OP_POP_VARS,      1,    I(3),            // 17: f
+                  OP_ADD_INT,       3,    5,    4,         // 21
+                  OP_RETURN_VALUES, I(4)});                // 25
 }
 
 // The fused pairs count as two opcodes: a budget that ends between them
@@ -179,8 +176,8 @@ TEST(DecodedForm, FloatChainsSeeEveryWrite) {
 TEST(DecodedForm, TwoNaNsKeepTheFirst) {
   for (const int32_t op : {OP_ADD, OP_MUL}) {
     // f2 = f0 op f1; f3 = f2 * f4; f5 = f3 + f1 (a fused pair); a round of 100.
-    Program p({op, F(2), F(0), F(1), OP_MUL, F(3), F(2), F(4), OP_ADD, F(5), F(3), F(1), OP_NEXT, I(0), I(1), 0,
-               kHostEnd});
+    Program p(
+        {op, F(2), F(0), F(1), OP_MUL, F(3), F(2), F(4), OP_ADD, F(5), F(3), F(1), OP_NEXT, I(0), I(1), 0, kHostEnd});
     p.SetInt(1, 100);
     const uint32_t first = 0x7FC00011, second = 0xFFC00022;
     float a, b;

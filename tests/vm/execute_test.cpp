@@ -1,12 +1,11 @@
 // The run loop: budget, hand-backs, resumption, conversions, and the bounds
 // that hand a malformed instruction back instead of reaching outside.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include "vm/conversions.h"
 #include "tests/vm/vm_fixture.h"
+#include "vm/conversions.h"
 
 using qz::test::F;
 using qz::test::I;
@@ -37,10 +36,21 @@ TEST(Execute, HostOpcodeIsHandedBackUncounted) {
 
 TEST(Execute, UncountedOpcodesRunPastAnExhaustedBudget) {
   // Ten moves, integer arithmetic and the fast jump, then the host opcode.
-  Program p({OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0),
-             OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0),
-             OP_MOVE, I(1), I(0), OP_MOVE, I(1), I(0), OP_ADD_INT, 1, 1, 2, OP_ADD, I(3), I(2), I(2),
-             OP_JUMP_ZERO_FAST, I(4), 68, 0, 0, 0, kHostEnd});
+  Program p({OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_MOVE,    I(1),   I(0),
+             OP_ADD_INT, 1,      1,
+             2,          OP_ADD, I(3),
+             I(2),       I(2),   OP_JUMP_ZERO_FAST,
+             I(4),       68,     0,
+             0,          0,      kHostEnd});
   p.SetInt(0, 5);
   const auto r = p.Execute(0, 1);
   EXPECT_EQ(r.offset, 68);
@@ -107,10 +117,20 @@ TEST(Conversions, FloatToInt) {
     double in;
     int32_t out;
   } cases[] = {
-      {2.75, 2},           {-2.75, -2},         {-0.5, 0},          {2147483647.0, 2147483647},
+      {2.75, 2},
+      {-2.75, -2},
+      {-0.5, 0},
+      {2147483647.0, 2147483647},
       {2147483648.0, INT32_MIN},  // past the 32-bit range: wraps
-      {-2147483649.0, 2147483647}, {4294967301.0, 5}, {std::nan(""), 0}, {inf, 0}, {-inf, 0},
-      {0x1p63, 0},         {-0x1p63, 0},        {0x1p62 + 0x1p40, 0}, {-2147483648.5, INT32_MIN},
+      {-2147483649.0, 2147483647},
+      {4294967301.0, 5},
+      {std::nan(""), 0},
+      {inf, 0},
+      {-inf, 0},
+      {0x1p63, 0},
+      {-0x1p63, 0},
+      {0x1p62 + 0x1p40, 0},
+      {-2147483648.5, INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(qz::vm::FloatToInt(c.in), c.out) << c.in;
 }
@@ -119,10 +139,10 @@ TEST(Conversions, FloatToInt) {
 // count nothing and change no variable or stack entry.
 TEST(Bounds, MalformedInstructionsAreHandedBackUntouched) {
   const std::initializer_list<qz::test::Word> listings[] = {
-      {OP_MOVE, I(8), I(0)},              // destination index past the store
-      {OP_MOVE, I(0), F(-1)},             // negative source index
+      {OP_MOVE, I(8), I(0)},   // destination index past the store
+      {OP_MOVE, I(0), F(-1)},  // negative source index
       {OP_MOVE, F(0), I(8)},
-      {OP_MOVE, I(0)},                    // operands past the end of the code
+      {OP_MOVE, I(0)},  // operands past the end of the code
       {OP_ADD_INT, 0, 1, 8},
       {OP_ADD_INT, 0, -1, 2},
       {OP_ADD, I(0), I(1), F(9)},
@@ -130,11 +150,11 @@ TEST(Bounds, MalformedInstructionsAreHandedBackUntouched) {
       {OP_CMP_EQ, I(0), I(0), I(100)},
       {OP_NOT, I(0), F(8)},
       {OP_INC, F(8)},
-      {OP_INC, I(0), OP_GOTO},            // only the INC runs: see below
-      {OP_GOTO, 99},                      // jump past the end
+      {OP_INC, I(0), OP_GOTO},  // only the INC runs: see below
+      {OP_GOTO, 99},            // jump past the end
       {OP_GOTO, -1},
       {OP_GOSUB, 100},
-      {OP_JUMP_ZERO_A, I(7), 50},         // taken jump outside
+      {OP_JUMP_ZERO_A, I(7), 50},  // taken jump outside
       {OP_JUMP_ZERO_FAST, I(7), -2},
       {OP_NEXT, I(0), I(1), 99},
       {OP_NEXT, F(0), F(8), 0},
@@ -144,11 +164,11 @@ TEST(Bounds, MalformedInstructionsAreHandedBackUntouched) {
       {OP_JUMP_NOT_NEGATIVE, I(0), I(0), -3},
       {OP_PUSH, I(8)},
       {OP_POP_INT, F(8)},
-      {OP_CALL, 1, 0, I(8), 0},           // argument outside
-      {OP_CALL, 0, 0, 99},                // target outside
-      {OP_CALL, -1, 0, 0},                // negative count
-      {OP_CALL, 3, 0, I(0), 0},           // list runs past the end
-      {OP_RETURN},                        // nothing to return to
+      {OP_CALL, 1, 0, I(8), 0},  // argument outside
+      {OP_CALL, 0, 0, 99},       // target outside
+      {OP_CALL, -1, 0, 0},       // negative count
+      {OP_CALL, 3, 0, I(0), 0},  // list runs past the end
+      {OP_RETURN},               // nothing to return to
       {OP_RETURN_VALUES},
       {OP_ON_GOTO, I(0), 1, 99},
       {OP_ON_GOTO, I(0), -1, 0},
@@ -156,9 +176,9 @@ TEST(Bounds, MalformedInstructionsAreHandedBackUntouched) {
       {OP_POP_VARS, 2, I(0), I(8)},
       {OP_POP_VARS, -1},
       {OP_PUSH_VARS, 0x40000000, I(0)},
-      {OP_CLEAR_VARLIST, 2, 1, I(8)},     // list entry outside the store
-      {OP_CLEAR_VARLIST, 99},             // list outside the code
-      {OP_CLEAR_VARLIST, 2, 5, I(0)},     // list runs past the end
+      {OP_CLEAR_VARLIST, 2, 1, I(8)},  // list entry outside the store
+      {OP_CLEAR_VARLIST, 99},          // list outside the code
+      {OP_CLEAR_VARLIST, 2, 5, I(0)},  // list runs past the end
       {OP_POP_VARLIST, 2, -1},
       {OP_PUSH_VARLIST, -7},
   };
@@ -188,14 +208,14 @@ TEST(Bounds, InstructionCutShortByTheEndIsHandedBack) {
       {OP_ADD_INT, 0, 1},
       {OP_CMP_LT, F(0), F(1)},
       {OP_MOVE, I(0), TAG_INT},
-      {OP_JUMP_ZERO_A, I(1)},         // would not jump: the target is still needed
+      {OP_JUMP_ZERO_A, I(1)},  // would not jump: the target is still needed
       {OP_NEXT, I(0), I(1)},
       {OP_JUMP_PAST_LIMIT, I(0), I(1), I(2)},
       {OP_PUSH, TAG_OTHER},
       {OP_CALL, 1, 0, I(0)},
       {OP_POP_VARS, 2, I(0)},
-      {OP_POP_VARS, 1, TAG_INT},      // one pair, its index missing
-      {OP_PUSH_VARS, 1, TAG_OTHER},   // a tag that names no store
+      {OP_POP_VARS, 1, TAG_INT},     // one pair, its index missing
+      {OP_PUSH_VARS, 1, TAG_OTHER},  // a tag that names no store
       {OP_CALL, 1},
   };
   int line = 0;

@@ -1,7 +1,6 @@
 // Arithmetic, logic and comparison opcodes.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "tests/vm/vm_fixture.h"
@@ -44,12 +43,9 @@ void RunTyped(const Case& c, int line) {
     EXPECT_EQ(r.state, STATE_HOST_OPCODE) << "case " << line;
     const bool counted = c.op < OP_ADD_INT;
     EXPECT_EQ(r.executed, counted ? 1 : 0) << "case " << line;
-    if (intDest)
-      EXPECT_EQ(p.Int(0), static_cast<int32_t>(c.intResult)) << "case " << line;
-    else if (std::isnan(c.floatResult))
-      EXPECT_TRUE(std::isnan(p.Float(0))) << "case " << line;
-    else
-      EXPECT_EQ(p.Float(0), static_cast<float>(c.floatResult)) << "case " << line;
+    if (intDest) EXPECT_EQ(p.Int(0), static_cast<int32_t>(c.intResult)) << "case " << line;
+    else if (std::isnan(c.floatResult)) EXPECT_TRUE(std::isnan(p.Float(0))) << "case " << line;
+    else EXPECT_EQ(p.Float(0), static_cast<float>(c.floatResult)) << "case " << line;
   }
 }
 
@@ -63,7 +59,7 @@ TEST(TypedArithmetic, DestinationPicksTheArithmetic) {
       {OP_ADD, Int(INT32_MAX), Int(1), INT32_MIN, 2147483648.0},
       {OP_ADD, Int(16777216), Int(1), 16777217, 16777216.0},  // rounded once to single
       {OP_ADD, Flt(0.1f), Flt(0.2f), 0, static_cast<float>(double{0.1f} + double{0.2f})},
-      {OP_ADD, Flt(3e38f), Flt(3e38f), 0, kInf},              // single overflow: infinity
+      {OP_ADD, Flt(3e38f), Flt(3e38f), 0, kInf},  // single overflow: infinity
       {OP_SUB, Int(INT32_MIN), Int(1), INT32_MAX, -2147483649.0},
       {OP_SUB, Flt(-1.5f), Flt(0.25f), -1, -1.75},
       {OP_MUL, Int(3), Flt(0.5f), 0, 1.5},
@@ -73,10 +69,10 @@ TEST(TypedArithmetic, DestinationPicksTheArithmetic) {
       {OP_DIV, Int(-7), Int(2), -3, -3.5},
       {OP_DIV, Int(1), Flt(0.0f), 0, 0},
       {OP_DIV, Int(1), Flt(-0.0f), 0, 0},
-      {OP_DIV, Int(5), Flt(0.5f), 0, 10},                     // 0.5 truncates to a 0 divisor
+      {OP_DIV, Int(5), Flt(0.5f), 0, 10},  // 0.5 truncates to a 0 divisor
       {OP_DIV, Int(INT32_MIN), Int(-1), INT32_MIN, 2147483648.0},
-      {OP_DIV, Flt(1e30f), Flt(2.0f), 0, 5e29},               // out of int range: 2^63+ gives 0
-      {OP_DIV, Flt(1.0f), Flt(-0.0f), 0, 0},                   // two floats: a zero divisor too
+      {OP_DIV, Flt(1e30f), Flt(2.0f), 0, 5e29},  // out of int range: 2^63+ gives 0
+      {OP_DIV, Flt(1.0f), Flt(-0.0f), 0, 0},     // two floats: a zero divisor too
       {OP_DIV, Flt(1.0f), Flt(3.0f), 0, static_cast<float>(1.0 / 3.0)},
       {OP_MUL, Flt(1.1f), Flt(1.1f), 1, static_cast<float>(double{1.1f} * double{1.1f})},
   };
@@ -92,11 +88,11 @@ TEST(TypedArithmetic, FloatOperandsPastTheIntegerRangeWrap) {
 
 TEST(Logic, BitwiseAndNot) {
   const Case cases[] = {
-      {OP_AND, Int(12), Int(10), 8, 8},      {OP_OR, Int(12), Int(10), 14, 14},
-      {OP_XOR, Int(12), Int(10), 6, 6},      {OP_AND, Flt(12.9f), Int(10), 8, 8},
-      {OP_OR, Int(-1), Int(0), -1, -1},      {OP_XOR, Int(INT32_MIN), Int(0), INT32_MIN, -2147483648.0},
-      {OP_NOT, Flt(0.5f), {}, 1, 1},         {OP_NOT, Flt(1.5f), {}, 0, 0},
-      {OP_NOT, Int(0), {}, 1, 1},            {OP_NOT, Int(-3), {}, 0, 0},
+      {OP_AND, Int(12), Int(10), 8, 8}, {OP_OR, Int(12), Int(10), 14, 14},
+      {OP_XOR, Int(12), Int(10), 6, 6}, {OP_AND, Flt(12.9f), Int(10), 8, 8},
+      {OP_OR, Int(-1), Int(0), -1, -1}, {OP_XOR, Int(INT32_MIN), Int(0), INT32_MIN, -2147483648.0},
+      {OP_NOT, Flt(0.5f), {}, 1, 1},    {OP_NOT, Flt(1.5f), {}, 0, 0},
+      {OP_NOT, Int(0), {}, 1, 1},       {OP_NOT, Int(-3), {}, 0, 0},
   };
   int line = 0;
   for (const Case& c : cases) RunTyped(c, line++);
@@ -131,11 +127,16 @@ TEST(IntegerArithmetic, WrapsAndDividesSafely) {
   struct IntCase {
     int32_t op, a, b, result;
   } cases[] = {
-      {OP_ADD_INT, INT32_MAX, 1, INT32_MIN}, {OP_SUB_INT, INT32_MIN, 1, INT32_MAX},
-      {OP_MUL_INT, 65536, 65536, 0},         {OP_MUL_INT, -3, 7, -21},
-      {OP_DIV_INT, 7, 2, 3},                 {OP_DIV_INT, -7, 2, -3},
-      {OP_DIV_INT, 7, 0, 0},                 {OP_DIV_INT, INT32_MIN, -1, INT32_MIN},
-      {OP_DIV_INT, INT32_MIN, 1, INT32_MIN}, {OP_DIV_INT, 9, -1, -9},
+      {OP_ADD_INT, INT32_MAX, 1, INT32_MIN},
+      {OP_SUB_INT, INT32_MIN, 1, INT32_MAX},
+      {OP_MUL_INT, 65536, 65536, 0},
+      {OP_MUL_INT, -3, 7, -21},
+      {OP_DIV_INT, 7, 2, 3},
+      {OP_DIV_INT, -7, 2, -3},
+      {OP_DIV_INT, 7, 0, 0},
+      {OP_DIV_INT, INT32_MIN, -1, INT32_MIN},
+      {OP_DIV_INT, INT32_MIN, 1, INT32_MIN},
+      {OP_DIV_INT, 9, -1, -9},
   };
   for (const IntCase& c : cases) {
     Program p({c.op, 0, 1, 2, kHostEnd});

@@ -1,9 +1,8 @@
 // Moves, jumps, calls, loop steps and stack transfers.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "tests/vm/vm_fixture.h"
 
@@ -15,8 +14,8 @@ using qz::test::Program;
 using qz::test::X;
 
 TEST(Move, ConvertsByTags) {
-  Program p({OP_MOVE, F(0), I(0), OP_MOVE, F(1), I(1), OP_MOVE, I(2), F(2), OP_MOVE, F(3), F(2),
-             OP_MOVE, X(4), I(0), OP_MOVE, I(3), I(0), kHostEnd});
+  Program p({OP_MOVE, F(0), I(0), OP_MOVE, F(1), I(1), OP_MOVE, I(2), F(2), OP_MOVE, F(3), F(2), OP_MOVE, X(4), I(0),
+             OP_MOVE, I(3), I(0), kHostEnd});
   p.SetInt(0, 7);
   p.SetInt(1, (1 << 24) + 1);
   p.SetFloat(2, -2.9f);
@@ -101,7 +100,8 @@ TEST(Jumps, ConditionalBranches) {
       {"gt 2 > 1", Flatten({OP_JUMP_GT, I(0), I(1)}), ints(2, 1), true},
       {"gt 1 > 1", Flatten({OP_JUMP_GT, I(0), I(1)}), ints(1, 1), false},
       {"gt 2^24+1 > 2^24 in single", Flatten({OP_JUMP_GT, I(0), I(1)}), ints((1 << 24) + 1, 1 << 24), false},
-      {"gt int 1 > float 0.5", Flatten({OP_JUMP_GT, I(0), F(1)}), [](Program& p) { p.SetInt(0, 1), p.SetFloat(1, 0.5f); }, true},
+      {"gt int 1 > float 0.5", Flatten({OP_JUMP_GT, I(0), F(1)}),
+       [](Program& p) { p.SetInt(0, 1), p.SetFloat(1, 0.5f); }, true},
       {"lt 1 < 2", Flatten({OP_JUMP_LT, I(0), I(1)}), ints(1, 2), true},
       {"lt float 0.5 < 0.25", Flatten({OP_JUMP_LT, F(0), F(1)}), floats(0.5f, 0.25f), false},
       {"not negative 0, b ignored", Flatten({OP_JUMP_NOT_NEGATIVE, I(0), I(1)}), ints(0, -9), true},
@@ -203,9 +203,9 @@ TEST(Loops, IncDecWrapAndRound) {
 
 TEST(StackOpcodes, PushAndPop) {
   Program p({OP_PUSH, I(0), OP_PUSH, F(0), OP_PUSH, X(0), OP_PUSH, F(1),  //
-             OP_POP_INT, F(2),     // the float entry on top: stores 0, pops nothing
-             OP_POP_FLOAT, I(1),   // -1.75 was pushed as -1: the integer gets -1
-             OP_POP_INT, I(2),     // placeholder on top: 0
+             OP_POP_INT, F(2),    // the float entry on top: stores 0, pops nothing
+             OP_POP_FLOAT, I(1),  // -1.75 was pushed as -1: the integer gets -1
+             OP_POP_INT, I(2),    // placeholder on top: 0
              kHostEnd});
   p.SetInt(0, 5);
   p.SetFloat(0, 2.75f);
@@ -236,8 +236,8 @@ TEST(StackOpcodes, PopIntoFloatAndPopFloatIntoFloat) {
 TEST(Calls, ArgumentsAndResults) {
   //  0: CALL (i0, i1), 1 result -> 12    8: POP_INT i4 (the result)   11: host
   // 12: POP_VARS i2, i3   18: SUB i5 = i2 - i3   25: RETURN_VALUES i5
-  Program p({OP_CALL, 2, 1, I(0), I(1), 12, OP_POP_INT, I(4), kHostEnd,
-             OP_POP_VARS, 2, I(2), I(3), OP_SUB, I(5), I(2), I(3), OP_RETURN_VALUES, I(5)});
+  Program p({OP_CALL, 2, 1, I(0), I(1), 12, OP_POP_INT, I(4), kHostEnd, OP_POP_VARS, 2, I(2), I(3), OP_SUB, I(5), I(2),
+             I(3), OP_RETURN_VALUES, I(5)});
   p.SetInt(0, 5);
   p.SetInt(1, 6);
   const auto r = p.Execute();
@@ -353,9 +353,8 @@ TEST(Calls, OneArgumentOneResultInALoop) {
   //  0: CALL (i0), 1 result -> 23   6: POP_VARS i2   10: ADD_INT 3 2 3
   // 14: NEXT i0 to i1 -> 0   20: host   (21, 22 unused)   23: POP_VARS i4
   // 27: MUL_INT 4 5 4   31: RETURN_VALUES i4
-  Program p({OP_CALL, 1, 1, I(0), 23, OP_POP_VARS, 1, I(2), OP_ADD_INT, 3, 2, 3,
-             OP_NEXT, I(0), I(1), 0, kHostEnd, 0, 0, OP_POP_VARS, 1, I(4), OP_MUL_INT, 4, 5, 4,
-             OP_RETURN_VALUES, I(4)});
+  Program p({OP_CALL, 1, 1,        I(0), 23, OP_POP_VARS, 1, I(2), OP_ADD_INT, 3, 2, 3, OP_NEXT,          I(0),
+             I(1),    0, kHostEnd, 0,    0,  OP_POP_VARS, 1, I(4), OP_MUL_INT, 4, 5, 4, OP_RETURN_VALUES, I(4)});
   p.SetInt(0, 1);
   p.SetInt(1, 3);
   p.SetInt(5, 10);

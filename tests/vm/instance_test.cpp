@@ -1,10 +1,9 @@
 // Program instances: allocation, bounded peeks and pokes, and the value stack.
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "vm/value_stack.h"
 #include "tests/vm/vm_fixture.h"
+#include "vm/value_stack.h"
 
 using qz::test::F;
 using qz::test::I;
@@ -123,11 +122,9 @@ TEST(Stack, PushVariableByTag) {
   struct Case {
     int32_t tag, index, kind, value;
   } cases[] = {
-      {TAG_INT, 1, ENTRY_INT, -4},
-      {TAG_FLOAT, 1, ENTRY_FLOAT, 2},
-      {TAG_OTHER, 1, ENTRY_PLACEHOLDER, 0},
-      {5, 1, ENTRY_PLACEHOLDER, 0},        // an unknown tag pushes a placeholder
-      {TAG_INT, 2, ENTRY_INT, 0},          // outside the store: the value 0
+      {TAG_INT, 1, ENTRY_INT, -4},          {TAG_FLOAT, 1, ENTRY_FLOAT, 2},
+      {TAG_OTHER, 1, ENTRY_PLACEHOLDER, 0}, {5, 1, ENTRY_PLACEHOLDER, 0},  // an unknown tag pushes a placeholder
+      {TAG_INT, 2, ENTRY_INT, 0},                                          // outside the store: the value 0
       {TAG_FLOAT, -1, ENTRY_FLOAT, 0},
   };
   int32_t entry = 0;
@@ -174,6 +171,5 @@ TEST(CodePosition, RoundTripsAndMatchesTheAbi) {
   for (int32_t offset : {0, 1, 3}) EXPECT_EQ(VM_CodeOffset(p.vm, VM_CodePosition(p.vm, offset)), offset);
   if (sizeof(void*) == 4)
     EXPECT_EQ(VM_CodePosition(p.vm, 2), static_cast<int32_t>(reinterpret_cast<intptr_t>(p.vm->code + 2)));
-  else
-    EXPECT_EQ(VM_CodePosition(p.vm, 2), 2);
+  else EXPECT_EQ(VM_CodePosition(p.vm, 2), 2);
 }

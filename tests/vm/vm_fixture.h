@@ -42,11 +42,9 @@ inline std::vector<int32_t> Flatten(std::initializer_list<Word> listing) {
 
 class Program {
  public:
-  explicit Program(std::initializer_list<Word> listing, int32_t ints = 8, int32_t floats = 8,
-                   int32_t stack = 16)
+  explicit Program(std::initializer_list<Word> listing, int32_t ints = 8, int32_t floats = 8, int32_t stack = 16)
       : Program(Flatten(listing), ints, floats, stack) {}
-  explicit Program(const std::vector<int32_t>& words, int32_t ints = 8, int32_t floats = 8,
-                   int32_t stack = 16) {
+  explicit Program(const std::vector<int32_t>& words, int32_t ints = 8, int32_t floats = 8, int32_t stack = 16) {
     vm = VM_AllocProgram(static_cast<int32_t>(words.size()), stack, ints, floats);
     for (size_t i = 0; i < words.size(); ++i) VM_PokeProgramMemory(vm, static_cast<int32_t>(i), words[i]);
   }

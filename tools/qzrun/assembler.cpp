@@ -1,17 +1,18 @@
 // qzrun's assembler: tokens, numbers and variables parsed line by line into code words.
 #include "tools/qzrun/assembler.h"
 
-#include "tools/qzrun/instruction_set.h"
-#include "tools/qzrun/quoted_text.h"
-#include "strings/float_chars.h"
-#include "qz_vm.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
 #include <type_traits>
 #include <utility>
+
+#include "qz_vm.h"
+
+#include "strings/float_chars.h"
+#include "tools/qzrun/instruction_set.h"
+#include "tools/qzrun/quoted_text.h"
 
 namespace qz::qzrun {
 namespace {
@@ -28,7 +29,7 @@ struct Token {
 };
 
 struct Variable {
-  char kind; // 'i', 'f' or 'x'
+  char kind;  // 'i', 'f' or 'x'
   int32_t index;
 };
 
@@ -146,8 +147,8 @@ bool IsNumberLiteral(const Token& token) {
 // A literal operand: the assembler places its value in a variable of its own
 // after the last one the program names (see Assembler::Finish).
 struct Literal {
-  size_t word; // the index word to fill in
-  char kind;   // 'i', 'f' or 'x'
+  size_t word;  // the index word to fill in
+  char kind;    // 'i', 'f' or 'x'
   int32_t intValue;
   float floatValue;
   std::string text;
@@ -169,7 +170,7 @@ Literal ParseLiteral(const Token& token, int lineNo) {
 }
 
 class Assembler {
-public:
+ public:
   explicit Assembler(Program& program) : program_(program) {}
 
   void Line(int lineNo, std::string_view text) {
@@ -204,7 +205,7 @@ public:
     Resolve(listUses_, listOffsets, ".varlist");
   }
 
-private:
+ private:
   enum class Section { Code, Int, Float, Text };
   struct Use {
     size_t word;
@@ -320,8 +321,8 @@ private:
     if (v.kind != expected) throw Failure{lineNo, std::string("this section sets ") + expected + " variables"};
     const auto [first, isNew] = valueLines_.emplace(std::pair(v.kind, v.index), lineNo);
     if (!isNew)
-      throw Failure{lineNo, tokens[0].text + " is given a value twice (first on line " +
-                                std::to_string(first->second) + ")"};
+      throw Failure{lineNo,
+                    tokens[0].text + " is given a value twice (first on line " + std::to_string(first->second) + ")"};
     Mention(v);
     const Token& value = tokens[2];
     size_t at = static_cast<size_t>(v.index);
@@ -343,11 +344,10 @@ private:
       tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(first) + 2, tokens[first + 1]);
     std::string_view sig = in->signature;
     const size_t given = tokens.size() - first - 1;
-    const size_t fixed = static_cast<size_t>(
-        std::count_if(sig.begin(), sig.end(), [](char c) { return c != '#' && c != '*'; }));
+    const size_t fixed =
+        static_cast<size_t>(std::count_if(sig.begin(), sig.end(), [](char c) { return c != '#' && c != '*'; }));
     const bool variadic = sig.find('*') != std::string_view::npos;
-    if (variadic ? given + 1 < fixed : given != fixed)
-      throw Failure{lineNo, "expected " + Usage(*in)};
+    if (variadic ? given + 1 < fixed : given != fixed) throw Failure{lineNo, "expected " + Usage(*in)};
     const size_t repeats = variadic ? given + 1 - fixed : 0;
 
     line_ = lineNo;
@@ -383,8 +383,7 @@ private:
         Word(n);
         return;
       }
-      default:
-        break;
+      default: break;
     }
     const bool literal = token.quoted || IsNumberLiteral(token);
     Literal value{};
@@ -399,7 +398,8 @@ private:
     if (c == 'i' && v.kind != 'i') throw Failure{lineNo, token.text + ": this instruction takes i variables only"};
     if (c == 'v' && v.kind == 'x')
       throw Failure{lineNo, token.text + ": an x variable cannot be used here (only i and f)"};
-    if (c == 's' && v.kind != 'x') throw Failure{lineNo, token.text + ": a string (an x variable or \"text\") goes here"};
+    if (c == 's' && v.kind != 'x')
+      throw Failure{lineNo, token.text + ": a string (an x variable or \"text\") goes here"};
     if (c == 'm') moved.push_back(v);
     if (c == 'i') Word(v.index);
     else Pair(v);
@@ -419,16 +419,16 @@ private:
 
   Program& program_;
   Section section_ = Section::Code;
-  int line_ = 0; // source line of the words being written
+  int line_ = 0;  // source line of the words being written
   Offsets labels_;
   std::vector<Use> labelUses_, listUses_;
   std::vector<VarListDef> varlists_;
   std::vector<Literal> literals_;
   std::map<std::string, Variable, std::less<>> aliases_;
-  std::map<std::pair<char, int32_t>, int> valueLines_; // variable -> line of its initial value
+  std::map<std::pair<char, int32_t>, int> valueLines_;  // variable -> line of its initial value
 };
 
-} // namespace
+}  // namespace
 
 bool Assemble(std::string_view source, Program& program, AssemblyError& error) {
   program = Program{};

@@ -14,15 +14,15 @@ namespace qz::qzrun {
 constexpr int32_t kMaxVariables = 65536;
 
 struct Program {
-  std::vector<int32_t> code;      // words for the code store
-  std::vector<int32_t> ints;      // initial integer variables (i0, i1, ...)
-  std::vector<float> floats;      // initial float variables (f0, f1, ...)
-  std::vector<std::string> texts; // x variables: text the host keeps itself
-  std::vector<int> lines;         // per code word: source line of its instruction or .varlist (0: the closing END)
+  std::vector<int32_t> code;       // words for the code store
+  std::vector<int32_t> ints;       // initial integer variables (i0, i1, ...)
+  std::vector<float> floats;       // initial float variables (f0, f1, ...)
+  std::vector<std::string> texts;  // x variables: text the host keeps itself
+  std::vector<int> lines;          // per code word: source line of its instruction or .varlist (0: the closing END)
 };
 
 struct AssemblyError {
-  int line = 0; // 1-based source line
+  int line = 0;  // 1-based source line
   std::string message;
 };
 

@@ -1,17 +1,17 @@
 // qzrun's screen, images and frame output.
 #include "tools/qzrun/display.h"
 
-#include "tools/qzrun/input_state.h"
-#include "tools/qzrun/machine.h"
-#include "tools/qzrun/window.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "qz_gfx.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
+#include "tools/qzrun/input_state.h"
+#include "tools/qzrun/machine.h"
+#include "tools/qzrun/window.h"
 
 namespace qz::qzrun {
 namespace {
@@ -83,7 +83,9 @@ int32_t Display::RequireScreen() const {
   return screen_;
 }
 
-bool Display::HasImage(int32_t image) const { return std::find(images_.begin(), images_.end(), image) != images_.end(); }
+bool Display::HasImage(int32_t image) const {
+  return std::find(images_.begin(), images_.end(), image) != images_.end();
+}
 
 void Display::DeleteImage(int32_t image) {
   QZ_ImageDelete(image);

@@ -14,7 +14,7 @@ class InputState;
 class Window;
 
 class Display {
-public:
+ public:
   // png: the frame files (see RunOptions); window: show frames in a window;
   // rasterLoaded: the library found its raster library, without which no
   // screen is made (nothing would be drawn on it).
@@ -42,7 +42,7 @@ public:
   // The end of the run: writes the last frame when one file was asked for.
   void Finish();
 
-private:
+ private:
   void Write(const std::string& path) const;
 
   std::string png_;
@@ -50,7 +50,7 @@ private:
   bool rasterLoaded_;
   InputState& input_;
   std::unique_ptr<Window> window_;
-  bool presented_ = false; // in this frame
+  bool presented_ = false;  // in this frame
   int32_t screen_ = 0;
   std::vector<int32_t> images_;
 };

@@ -7,7 +7,7 @@
 
 namespace qz::qzrun {
 
-constexpr int32_t kGlyphSize = 8; // cell width and height before scaling
+constexpr int32_t kGlyphSize = 8;  // cell width and height before scaling
 
 // Draws text on the current surface with its top left corner at (x, y), each
 // font pixel a scale x scale filled box of colour. '\n' starts a new line at

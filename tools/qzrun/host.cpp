@@ -1,6 +1,17 @@
 // qzrun's run loop: the host contract of VM_Execute, handed-back instructions to their handlers, the frames.
 #include "tools/qzrun/host.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+#include "qz_memory.h"
+#include "qz_strings.h"
+#include "qz_vm.h"
+
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/instruction_set.h"
@@ -8,24 +19,13 @@
 #include "tools/qzrun/memory_cap.h"
 #include "tools/qzrun/uncounted_loops.h"
 #include "tools/qzrun/watchdog.h"
-#include "qz_memory.h"
-#include "qz_strings.h"
-#include "qz_vm.h"
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdlib>
-#include <memory>
 
 namespace qz::qzrun {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kBankSlots = 1024; // the bank table grows by itself beyond these
+constexpr int32_t kBankSlots = 1024;  // the bank table grows by itself beyond these
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -36,12 +36,12 @@ struct BankLifetime {
     VM_FreeALLBanks();
     VM_CloseMemoryManager();
   }
-  const bool rasterLoaded; // libQZ_VGFX.so was found: drawing draws
+  const bool rasterLoaded;  // libQZ_VGFX.so was found: drawing draws
 };
 
 // Carries out handed-back instructions on one instance.
 class Host {
-public:
+ public:
   explicit Host(Machine& machine) : m_(machine) {}
 
   // The instruction at offset: sets next to where the run goes on.
@@ -61,7 +61,7 @@ public:
     return row->carry(m_);
   }
 
-private:
+ private:
   struct HostRow {
     const Instruction* in;
     Flow (*carry)(Machine&);
@@ -104,15 +104,13 @@ private:
 // room for one more instruction's pushes, and each VM_Execute call gets a
 // budget that cannot fill that room before qzrun looks at the stack again.
 class StackWatch {
-public:
+ public:
   StackWatch(const Program& program, int32_t capacity) : program_(program), capacity_(capacity) {
     for (size_t at = 0; at < program.code.size(); at = Next(static_cast<int32_t>(at)))
       if (Pushes(program.code[at])) mostPushed_ = std::max(mostPushed_, PushBound(static_cast<int32_t>(at)));
   }
 
-  int32_t Room() const {
-    return static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} + mostPushed_, INT32_MAX));
-  }
+  int32_t Room() const { return static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} + mostPushed_, INT32_MAX)); }
 
   // The budget of the next call: every counted opcode may push, none other does.
   int32_t Budget(VmInstance* vm, int32_t budget) const {
@@ -136,7 +134,7 @@ public:
     return start;
   }
 
-private:
+ private:
   static bool Pushes(int32_t opcode) {
     switch (opcode) {
       case OP_GOSUB:
@@ -144,10 +142,8 @@ private:
       case OP_CALL:
       case OP_RETURN_VALUES:
       case OP_PUSH_VARS:
-      case OP_PUSH_VARLIST:
-        return true;
-      default:
-        return false;
+      case OP_PUSH_VARLIST: return true;
+      default: return false;
     }
   }
 
@@ -188,7 +184,8 @@ std::string Mnemonic(VmInstance* vm, int32_t offset) {
 }
 
 std::string Where(const Program& program, const std::string& name, int32_t offset) {
-  if (offset < 0 || static_cast<size_t>(offset) >= program.lines.size()) return name + ": word " + std::to_string(offset);
+  if (offset < 0 || static_cast<size_t>(offset) >= program.lines.size())
+    return name + ": word " + std::to_string(offset);
   const int line = program.lines[static_cast<size_t>(offset)];
   return line ? name + ":" + std::to_string(line) : name + ": at the END after the last line";
 }
@@ -211,9 +208,11 @@ std::string Stuck(const Program& program, const std::string& name, int32_t from,
   const auto line = [&](int32_t at) { return std::to_string(program.lines[static_cast<size_t>(at)]); };
   if (loops.size() == 1)
     return Where(program, name, loops[0].last) + ": stopped at JUMP_ZERO_FAST " + timedOut + ": the loop from line " +
-           line(loops[0].first) + " is made of uncounted opcodes, which use none of the budget, so the interpreter "
+           line(loops[0].first) +
+           " is made of uncounted opcodes, which use none of the budget, so the interpreter "
            "never came back";
-  std::string text = Where(program, name, from) + ": stopped " + timedOut + " inside the interpreter, which never came "
+  std::string text = Where(program, name, from) + ": stopped " + timedOut +
+                     " inside the interpreter, which never came "
                      "back from this line";
   for (size_t k = 0; k < loops.size(); ++k)
     text += (k ? ", " : "; it runs one of the loops of uncounted opcodes at lines ") + line(loops[k].first) + "-" +
@@ -223,7 +222,7 @@ std::string Stuck(const Program& program, const std::string& name, int32_t from,
 
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
 class Progress {
-public:
+ public:
   Progress(std::FILE* err, int64_t frames, bool window)
       : err_(err), frames_(frames), show_(!window && isatty(fileno(err))), last_(Clock::now()) {}
   ~Progress() {
@@ -233,12 +232,13 @@ public:
     if (!show_ || Since(last_) < 0.25) return;
     last_ = Clock::now();
     shown_ = true;
-    if (frames_) std::fprintf(err_, "\rframe %lld / %lld", static_cast<long long>(frame), static_cast<long long>(frames_));
+    if (frames_)
+      std::fprintf(err_, "\rframe %lld / %lld", static_cast<long long>(frame), static_cast<long long>(frames_));
     else std::fprintf(err_, "\rframe %lld", static_cast<long long>(frame));
     std::fflush(err_);
   }
 
-private:
+ private:
   std::FILE* err_;
   int64_t frames_;
   bool show_, shown_ = false;
@@ -263,7 +263,12 @@ struct Session::Parts {
 
 Session::Session(const Program& program, std::string name, const std::string& folder, const RunOptions& options,
                  std::FILE* out, std::FILE* err, RunStats& stats)
-    : program_(program), name_(std::move(name)), options_(options), out_(out), err_(err), stats_(stats),
+    : program_(program),
+      name_(std::move(name)),
+      options_(options),
+      out_(out),
+      err_(err),
+      stats_(stats),
       parts_(std::make_unique<Parts>(program, options.stackCapacity)) {
   const auto size = [](const auto& store) { return static_cast<int32_t>(store.size()); };
   vm_ = VM_AllocProgram(size(program.code), parts_->stack.Room(), size(program.ints), size(program.floats));

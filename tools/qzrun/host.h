@@ -3,10 +3,6 @@
 #ifndef QZ_QZRUN_HOST_H
 #define QZ_QZRUN_HOST_H
 
-#include "tools/qzrun/assembler.h"
-#include "tools/qzrun/input_script.h"
-#include "qz_vm.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,27 +10,32 @@
 #include <string>
 #include <vector>
 
+#include "qz_vm.h"
+
+#include "tools/qzrun/assembler.h"
+#include "tools/qzrun/input_script.h"
+
 namespace qz::qzrun {
 
 struct RunOptions {
-  int32_t budget = 100000;       // counted opcodes per VM_Execute call
-  int64_t maxSteps = 0;          // stop after this many counted opcodes (0: no limit)
-  int64_t timeout = -1;          // stop after this many seconds (0: no limit; -1: the default)
-  int64_t maxMemory = 1024;      // stop when the program holds more MiB than this (0: no limit)
-  int32_t stackCapacity = 1024;  // value stack entries
-  int64_t frames = 0;            // stop after this many frames (0: at END)
-  std::string png;               // frame files: with a %d form every frame, else the last one
-  bool window = false;           // show the screen in a window
-  std::vector<InputEvent> input; // scripted input
-  bool timeExecute = false;      // measure the time inside VM_Execute (RunStats::executeSeconds)
+  int32_t budget = 100000;        // counted opcodes per VM_Execute call
+  int64_t maxSteps = 0;           // stop after this many counted opcodes (0: no limit)
+  int64_t timeout = -1;           // stop after this many seconds (0: no limit; -1: the default)
+  int64_t maxMemory = 1024;       // stop when the program holds more MiB than this (0: no limit)
+  int32_t stackCapacity = 1024;   // value stack entries
+  int64_t frames = 0;             // stop after this many frames (0: at END)
+  std::string png;                // frame files: with a %d form every frame, else the last one
+  bool window = false;            // show the screen in a window
+  std::vector<InputEvent> input;  // scripted input
+  bool timeExecute = false;       // measure the time inside VM_Execute (RunStats::executeSeconds)
 };
 
 struct RunStats {
-  int64_t counted = 0;   // counted opcodes the interpreter ran
-  int64_t handBacks = 0; // instructions handed back to qzrun
-  int64_t frames = 0;    // frames ended by WAIT
+  int64_t counted = 0;    // counted opcodes the interpreter ran
+  int64_t handBacks = 0;  // instructions handed back to qzrun
+  int64_t frames = 0;     // frames ended by WAIT
   double seconds = 0;
-  double executeSeconds = 0; // of which inside VM_Execute
+  double executeSeconds = 0;  // of which inside VM_Execute
 };
 
 // One run of a program, a frame at a time, for hosts whose frames are driven
@@ -42,7 +43,7 @@ struct RunStats {
 // file names start. Output goes to out; a run-time error is written to err as
 // "name:line: message". program, options and stats must outlive the run.
 class Session {
-public:
+ public:
   Session(const Program& program, std::string name, const std::string& folder, const RunOptions& options,
           std::FILE* out, std::FILE* err, RunStats& stats);
   ~Session();
@@ -56,7 +57,7 @@ public:
   // after a clean end, 1 after an error.
   int Finish();
 
-private:
+ private:
   struct Parts;
   void Stop(std::string error);
 
@@ -66,14 +67,14 @@ private:
   std::FILE* out_;
   std::FILE* err_;
   RunStats& stats_;
-  std::unique_ptr<Parts> parts_; // the banks, and what the program runs on while it runs
+  std::unique_ptr<Parts> parts_;  // the banks, and what the program runs on while it runs
   VmInstance* vm_ = nullptr;
   bool running_ = false;
-  bool thrown_ = false; // a host error stopped the run
+  bool thrown_ = false;  // a host error stopped the run
   int32_t offset_ = 0;
-  int32_t from_ = 0; // where the last VM_Execute call started, for the watchdog's report
+  int32_t from_ = 0;  // where the last VM_Execute call started, for the watchdog's report
   std::string error_;
-  int status_ = -1; // set by Finish
+  int status_ = -1;  // set by Finish
   std::chrono::steady_clock::time_point start_;
 };
 

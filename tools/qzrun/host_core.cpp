@@ -1,10 +1,10 @@
 // qzrun's core opcodes: the end of the program and of frames, printing, the
 // clock and random numbers.
-#include "tools/qzrun/machine.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "tools/qzrun/machine.h"
 
 namespace qz::qzrun {
 
@@ -30,8 +30,8 @@ Flow CarryRnd(Machine& m) {
   if (m.IsFloat(0)) {
     const float limit = m.Float(1);
     if (!(limit > 0)) throw HostError{"RND needs a limit above 0"};
-    m.SetFloat(0, std::min(static_cast<float>(m.Random() >> 8) * (1.0f / 16777216.0f) * limit,
-                           std::nextafter(limit, 0.0f)));
+    m.SetFloat(
+        0, std::min(static_cast<float>(m.Random() >> 8) * (1.0f / 16777216.0f) * limit, std::nextafter(limit, 0.0f)));
   } else {
     const int32_t limit = m.Int(1);
     if (limit <= 0) throw HostError{"RND needs a limit above 0, got " + std::to_string(limit)};

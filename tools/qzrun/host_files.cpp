@@ -1,18 +1,18 @@
 // qzrun's file opcodes: the library's file channels, named by string variables.
-#include "tools/qzrun/machine.h"
+#include <cerrno>
 
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
 
-#include <cerrno>
+#include "tools/qzrun/machine.h"
 
 namespace qz::qzrun {
 namespace {
 
 // The file name of operand k as a string bank of its own, released when done.
 class NameString {
-public:
+ public:
   NameString(const Machine& m, size_t k) : path_(m.Path(k)), bank_(VM_NewStrFromPtr(path_.c_str())) {
     if (bank_ <= 0) throw HostError{"not enough memory for a file name"};
   }
@@ -22,7 +22,7 @@ public:
   int32_t Bank() const { return bank_; }
   const std::string& Path() const { return path_; }
 
-private:
+ private:
   std::string path_;
   int32_t bank_;
 };

@@ -1,11 +1,11 @@
 // qzrun's graphics opcodes: the screen, images, blits, drawing and effects,
 // all through the library's surface functions.
+#include "qz_gfx.h"
+
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/font.h"
 #include "tools/qzrun/machine.h"
 #include "tools/qzrun/png_file.h"
-
-#include "qz_gfx.h"
 
 namespace qz::qzrun {
 namespace {

@@ -1,9 +1,9 @@
 // qzrun's input opcodes: the library's mouse and function-key functions.
+#include "qz_system.h"
+
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/machine.h"
-
-#include "qz_system.h"
 
 namespace qz::qzrun {
 

@@ -1,13 +1,13 @@
 // qzrun's tile map and line opcodes: maps and levels made by the library,
 // cells read and written through its level records, drawn with image blits.
-#include "tools/qzrun/display.h"
-#include "tools/qzrun/machine.h"
+#include <algorithm>
 
 #include "qz_geometry.h"
 #include "qz_gfx.h"
 #include "qz_memory.h"
 
-#include <algorithm>
+#include "tools/qzrun/display.h"
+#include "tools/qzrun/machine.h"
 
 namespace qz::qzrun {
 namespace {
@@ -41,7 +41,8 @@ Cells LevelCells(const Machine& m, size_t k) {
   const int32_t map = Map(m, k);
   const int32_t level = LevelIndex(m, map, k + 1);
   const MapLevelRecord* record = QZ_MapGetLevelPtr(map, level);
-  if (!record) throw HostError{"level " + std::to_string(level) + " of map " + std::to_string(map) + " is not made (MAP_LEVEL)"};
+  if (!record)
+    throw HostError{"level " + std::to_string(level) + " of map " + std::to_string(map) + " is not made (MAP_LEVEL)"};
   return {record->width, record->height, static_cast<int32_t*>(VM_BankPtr(record->tileBank))};
 }
 
@@ -59,7 +60,8 @@ void DrawLevel(const Machine& m) {
   const int32_t w = m.Int(3), h = m.Int(4);
   const int32_t across = w > 0 ? QZ_SurfaceWidth(tiles) / w : 0, down = h > 0 ? QZ_SurfaceHeight(tiles) / h : 0;
   if (across < 1 || down < 1)
-    throw HostError{"tiles of " + std::to_string(w) + " x " + std::to_string(h) + " do not fit image " + std::to_string(tiles)};
+    throw HostError{"tiles of " + std::to_string(w) + " x " + std::to_string(h) + " do not fit image " +
+                    std::to_string(tiles)};
   if (!QZ_GetCurrentSurface()) throw HostError{"there is no current surface (SURFACE chooses one)"};
   const Viewport v = *QZ_SurfaceGetViewportPtr(QZ_GetCurrentSurface());
   const int64_t scrollX = m.Int(5), scrollY = m.Int(6);

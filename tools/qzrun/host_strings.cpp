@@ -1,8 +1,8 @@
 // qzrun's string opcodes: the library's string functions on x variables.
-#include "tools/qzrun/machine.h"
-
 #include "qz_memory.h"
 #include "qz_strings.h"
+
+#include "tools/qzrun/machine.h"
 
 namespace qz::qzrun {
 

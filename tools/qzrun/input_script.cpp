@@ -18,7 +18,7 @@ bool Number(const std::string& s, T& value) {
 struct Form {
   const char* name;
   InputEvent::Kind kind;
-  size_t values; // words after the name
+  size_t values;  // words after the name
   const char* usage;
 };
 
@@ -36,8 +36,8 @@ InputEvent ParseLine(const std::vector<std::string>& words, int line) {
   if (!Number(words[0], event.frame) || event.frame < 0)
     throw ScriptError{line, "'" + words[0] + "' is not a frame number (0 or more)"};
   if (words.size() < 2) throw ScriptError{line, "an event name must follow the frame number"};
-  const auto form = std::find_if(std::begin(kForms), std::end(kForms),
-                                 [&](const Form& f) { return words[1] == f.name; });
+  const auto form =
+      std::find_if(std::begin(kForms), std::end(kForms), [&](const Form& f) { return words[1] == f.name; });
   if (form == std::end(kForms))
     throw ScriptError{line, "unknown event '" + words[1] + "' (mouse, button, wheel, key, close)"};
   if (words.size() != form->values + 2) throw ScriptError{line, std::string("expected ") + form->usage};

@@ -16,10 +16,10 @@ enum class Key : int32_t { Left, Right, Up, Down, Space, F1, F12 = F1 + 11, Coun
 
 struct InputEvent {
   enum class Kind { Mouse, Button, Wheel, KeyDown, KeyUp, Close };
-  int64_t frame = 0; // applied before the program draws this frame (0 is the first)
+  int64_t frame = 0;  // applied before the program draws this frame (0 is the first)
   Kind kind = Kind::Mouse;
-  int32_t a = 0, b = 0; // mouse x, y; button bits; wheel steps; the Key
-  int line = 0;         // source line, for messages
+  int32_t a = 0, b = 0;  // mouse x, y; button bits; wheel steps; the Key
+  int line = 0;          // source line, for messages
 };
 
 struct ScriptError {

@@ -2,10 +2,10 @@
 // and keyboard, which the library's mouse and function-key functions read.
 #include "tools/qzrun/input_state.h"
 
-#include "tools/qzrun/machine.h"
-
 #include "qz_memory.h"
 #include "qz_system.h"
+
+#include "tools/qzrun/machine.h"
 
 namespace qz::qzrun {
 namespace {

@@ -3,16 +3,17 @@
 #ifndef QZ_QZRUN_INPUT_STATE_H
 #define QZ_QZRUN_INPUT_STATE_H
 
-#include "tools/qzrun/input_script.h"
-#include "qz_platform.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "qz_platform.h"
+
+#include "tools/qzrun/input_script.h"
 
 namespace qz::qzrun {
 
 class InputState {
-public:
+ public:
   explicit InputState(std::vector<InputEvent> events);
   ~InputState();
   InputState(const InputState&) = delete;
@@ -39,14 +40,14 @@ public:
   // KEYS: bit k for each of the first five keys of Key that is held.
   int32_t Keys() const;
 
-private:
+ private:
   std::vector<InputEvent> events_;
   size_t next_ = 0;
   bool closing_ = false;
-  QzKeyboardDevice* keyboard_ = nullptr; // the library's function keys read it
+  QzKeyboardDevice* keyboard_ = nullptr;  // the library's function keys read it
   QzMouseDevice* device_ = nullptr;
   int32_t mouse_ = 0;
-  int32_t pendingX_ = 0, pendingY_ = 0; // moved by MouseTo since the last poll
+  int32_t pendingX_ = 0, pendingY_ = 0;  // moved by MouseTo since the last poll
 };
 
 }  // namespace qz::qzrun

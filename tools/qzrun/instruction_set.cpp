@@ -2,11 +2,11 @@
 // qzrun's own host opcodes.
 #include "tools/qzrun/instruction_set.h"
 
-#include "qz_vm.h"
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+
+#include "qz_vm.h"
 
 namespace qz::qzrun {
 namespace {
@@ -44,7 +44,7 @@ constexpr Instruction kInstructions[] = {
 #undef QZRUN_LIBRARY_INSTRUCTION
 #define QZRUN_HOST_INSTRUCTION(name, number, operands, help, handler) \
   {#name, number, {kHostSignature##name.letters, kHostSignature##name.size}, true, operands, false, help},
-    QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_INSTRUCTION)
+        QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_INSTRUCTION)
 #undef QZRUN_HOST_INSTRUCTION
 };
 
@@ -54,7 +54,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
-} // namespace
+}  // namespace
 
 const Instruction* FindInstruction(std::string_view mnemonic) {
   for (const Instruction& in : kInstructions)

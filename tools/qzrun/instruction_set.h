@@ -3,13 +3,13 @@
 #ifndef QZ_QZRUN_INSTRUCTION_SET_H
 #define QZ_QZRUN_INSTRUCTION_SET_H
 
-#include "tools/qzrun/host_opcodes.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/qzrun/host_opcodes.h"
 
 namespace qz::qzrun {
 
@@ -28,7 +28,7 @@ struct Instruction {
   std::string_view mnemonic;
   int32_t opcode;
   std::string_view signature;
-  bool host; // carried out by qzrun, not by the library
+  bool host;  // carried out by qzrun, not by the library
   // Its row of qz_opcodes.h or host_opcodes.h: its operands as name:kind,
   // whether it is counted (library opcodes), and its effect.
   std::string_view operands;

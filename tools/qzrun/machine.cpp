@@ -1,21 +1,20 @@
 // Operand access, string variables and random numbers of qzrun's host opcodes.
 #include "tools/qzrun/machine.h"
 
-#include "strings/float_chars.h"
-
-#include "tools/qzrun/display.h"
-#include "tools/qzrun/instruction_set.h"
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "qz_geometry.h"
 #include "qz_memory.h"
 #include "qz_strings.h"
 #include "qz_system.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include "strings/float_chars.h"
+#include "tools/qzrun/display.h"
+#include "tools/qzrun/instruction_set.h"
 
 namespace qz::qzrun {
 
@@ -45,11 +44,13 @@ Machine::~Machine() {
 bool Machine::HasMap(int32_t map) const { return std::find(maps_.begin(), maps_.end(), map) != maps_.end(); }
 
 HostError WriteError(const std::string& path, int error) {
-  return HostError{"cannot write '" + path + "': " + (error ? std::strerror(error) : "the data did not reach the file")};
+  return HostError{"cannot write '" + path +
+                   "': " + (error ? std::strerror(error) : "the data did not reach the file")};
 }
 
 void Machine::CloseChannel(int32_t channel) {
-  const auto file = std::find_if(channels_.begin(), channels_.end(), [&](const OpenFile& f) { return f.channel == channel; });
+  const auto file =
+      std::find_if(channels_.begin(), channels_.end(), [&](const OpenFile& f) { return f.channel == channel; });
   if (file == channels_.end()) return;
   const std::string path = std::move(file->path);
   channels_.erase(file);
@@ -163,9 +164,9 @@ std::string Machine::Show(size_t k) const {
   const Operand& o = operands_[k];
   if (o.tag == TAG_OTHER) return Text(k);
   char digits[32];
-  std::to_chars_result r = o.tag == TAG_INT
-                               ? std::to_chars(digits, digits + sizeof digits, VM_PeekIntVariable(vm_, o.index))
-                               : strings::FloatToChars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, o.index));
+  std::to_chars_result r =
+      o.tag == TAG_INT ? std::to_chars(digits, digits + sizeof digits, VM_PeekIntVariable(vm_, o.index))
+                       : strings::FloatToChars(digits, digits + sizeof digits, VM_PeekFloatVariable(vm_, o.index));
   return std::string(digits, r.ptr);
 }
 

@@ -3,15 +3,15 @@
 #ifndef QZ_QZRUN_MACHINE_H
 #define QZ_QZRUN_MACHINE_H
 
-#include "tools/qzrun/host_opcodes.h"
-
-#include "qz_vm.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "qz_vm.h"
+
+#include "tools/qzrun/host_opcodes.h"
 
 namespace qz::qzrun {
 
@@ -31,7 +31,7 @@ HostError WriteError(const std::string& path, int error);
 enum class Flow { Next, EndProgram, EndFrame };
 
 class Machine {
-public:
+ public:
   Machine(VmInstance* vm, const std::vector<std::string>& texts, std::string folder, Display& display,
           InputState& input, std::FILE* out);
   ~Machine();
@@ -43,15 +43,15 @@ public:
   int32_t Decode(int32_t offset, std::string_view signature);
 
   size_t Count() const { return operands_.size(); }
-  int32_t Int(size_t k) const;    // an i or f operand as an integer (floats truncated, saturated)
-  float Float(size_t k) const;    // an i or f operand as a float
+  int32_t Int(size_t k) const;  // an i or f operand as an integer (floats truncated, saturated)
+  float Float(size_t k) const;  // an i or f operand as a float
   bool IsFloat(size_t k) const { return operands_[k].tag == TAG_FLOAT; }
   void Set(size_t k, int32_t value);
   void SetFloat(size_t k, float value);
-  int32_t Str(size_t k) const;    // the string bank of an x operand
-  std::string Text(size_t k) const; // the characters of an x operand
-  std::string Path(size_t k) const; // an x operand as a file name; relative names start at the program's folder
-  std::string Show(size_t k) const; // an operand as PRINT shows it
+  int32_t Str(size_t k) const;       // the string bank of an x operand
+  std::string Text(size_t k) const;  // the characters of an x operand
+  std::string Path(size_t k) const;  // an x operand as a file name; relative names start at the program's folder
+  std::string Show(size_t k) const;  // an operand as PRINT shows it
 
   // File channels the program opened, with their file names; Channel(k)
   // refuses an operand that names none of them.
@@ -90,14 +90,14 @@ public:
   int64_t Frames() const { return frames_; }
   void FrameEnded() { ++frames_; }
 
-private:
+ private:
   struct Operand {
     int32_t tag, index;
   };
 
   VmInstance* vm_;
   std::vector<Operand> operands_;
-  std::vector<int32_t> strings_; // a string bank per x variable
+  std::vector<int32_t> strings_;  // a string bank per x variable
   struct OpenFile {
     int32_t channel;
     std::string path;

@@ -1,5 +1,11 @@
 // qzrun: assembles a QZ byte-code program and runs it on the interpreter.
 // With no program named it runs the built-in demo.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "tools/qzrun/assembler.h"
 #include "tools/qzrun/host.h"
 #include "tools/qzrun/input_script.h"
@@ -9,12 +15,6 @@
 #include "tools/qzrun/program_file.h"
 #include "tools/qzrun/quoted_text.h"
 #include "tools/qzrun/window.h"
-
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <string_view>
 
 namespace qz::qzrun {
 extern const char* const kDemoProgram;  // examples/demo.qz, built in
@@ -35,10 +35,10 @@ void PrintHelp() {
     if (in->host)
       std::printf("  %d  %-*s %.*s\n", in->opcode, qz::qzrun::HostUsageWidth(), qz::qzrun::HostUsage(*in).c_str(),
                   static_cast<int>(in->effect.size()), in->effect.data());
-  std::puts("\nThe assembly format and the host opcodes are described in qzrun.md: docs/qzrun.md\n"
-            "in the source tree, share/doc/QZ/qzrun.md where qzrun is installed.");
+  std::puts(
+      "\nThe assembly format and the host opcodes are described in qzrun.md: docs/qzrun.md\n"
+      "in the source tree, share/doc/QZ/qzrun.md where qzrun is installed.");
 }
-
 
 // Each instruction's words on one row: offset, words, source line.
 void Dump(const qz::qzrun::Program& program) {
@@ -53,28 +53,21 @@ void Dump(const qz::qzrun::Program& program) {
   std::puts("");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   qz::qzrun::CommandLine line;
   if (!qz::qzrun::ParseCommandLine(argc, argv, line, stderr)) return 2;
   switch (line.action) {
-    case qz::qzrun::Action::Help:
-      PrintHelp();
-      return 0;
-    case qz::qzrun::Action::ListOps:
-      qz::qzrun::PrintOpcodeList(stdout);
-      return 0;
-    case qz::qzrun::Action::ListOpsMarkdown:
-      qz::qzrun::PrintOpcodeReference(stdout);
-      return 0;
+    case qz::qzrun::Action::Help: PrintHelp(); return 0;
+    case qz::qzrun::Action::ListOps: qz::qzrun::PrintOpcodeList(stdout); return 0;
+    case qz::qzrun::Action::ListOpsMarkdown: qz::qzrun::PrintOpcodeReference(stdout); return 0;
     case qz::qzrun::Action::Version:
       // qzrun is built with the library, from the same project and version.
       std::printf("qzrun %s\nlibrary: QZ run-time library %s\nwindow back end: %s\n", QZRUN_VERSION, QZRUN_VERSION,
                   qz::qzrun::WindowBackEnd().c_str());
       return 0;
-    case qz::qzrun::Action::Run:
-      break;
+    case qz::qzrun::Action::Run: break;
   }
   qz::qzrun::RunOptions& options = line.run;
   const bool stats = line.stats;

@@ -25,11 +25,11 @@ uint64_t HeapInUse() {
 #ifdef QZRUN_SANITIZER_HEAP
   return __sanitizer_get_current_allocated_bytes();
 #elif defined(__EMSCRIPTEN__)
-  const struct mallinfo info = mallinfo(); // WebAssembly's allocator has no mallinfo2
+  const struct mallinfo info = mallinfo();  // WebAssembly's allocator has no mallinfo2
   return static_cast<uint32_t>(info.uordblks) + static_cast<uint32_t>(info.hblkhd);
 #else
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd; // small blocks in use, and the ones mapped on their own
+  return info.uordblks + info.hblkhd;  // small blocks in use, and the ones mapped on their own
 #endif
 }
 

@@ -8,13 +8,13 @@
 namespace qz::qzrun {
 
 class MemoryCap {
-public:
+ public:
   // mebibytes 0: no cap. The heap in use now is the run's starting point.
   explicit MemoryCap(int64_t mebibytes);
   // True when the run holds more than the cap.
   bool Exceeded() const;
 
-private:
+ private:
   uint64_t limit_;
   uint64_t base_;
 };

@@ -2,11 +2,11 @@
 // docs/opcodes.md.
 #include "tools/qzrun/opcode_reference.h"
 
-#include "tools/qzrun/instruction_set.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/qzrun/instruction_set.h"
 
 namespace qz::qzrun {
 namespace {
@@ -26,10 +26,8 @@ std::string Words(const std::vector<NamedOperand>& operands) {
   int fixed = 1;
   std::string repeated;
   for (const NamedOperand& operand : operands) {
-    if (!operand.repeated)
-      fixed += IsPair(operand.kind) ? 2 : 1;
-    else
-      repeated = std::string(" + ").append(IsPair(operand.kind) ? "2" : "").append(CountName(operands));
+    if (!operand.repeated) fixed += IsPair(operand.kind) ? 2 : 1;
+    else repeated = std::string(" + ").append(IsPair(operand.kind) ? "2" : "").append(CountName(operands));
   }
   return std::to_string(fixed) + repeated;
 }
@@ -139,7 +137,7 @@ opcode uses one unit of the budget.
 |---|---|---|---|---|---|
 )";
 
-} // namespace
+}  // namespace
 
 void PrintOpcodeList(std::FILE* out) {
   Print(out, "The library's opcodes; counted ones use one unit of VM_Execute's budget. Operand kinds:\n");
@@ -148,11 +146,10 @@ void PrintOpcodeList(std::FILE* out) {
   const InstructionTable table = AllInstructions();
   for (const Instruction* in = table.begin; in != table.end; ++in) {
     if (in->host) continue;
-    const std::string instruction = std::string(in->mnemonic) + (in->operands.empty() ? "" : " ") +
-                                    std::string(in->operands);
-    std::fprintf(out, "%-5d %-50s %-7s %-7s %.*s\n", in->opcode, instruction.c_str(),
-                 Words(OperandsOf(*in)).c_str(), in->counted ? "yes" : "no", static_cast<int>(in->effect.size()),
-                 in->effect.data());
+    const std::string instruction =
+        std::string(in->mnemonic) + (in->operands.empty() ? "" : " ") + std::string(in->operands);
+    std::fprintf(out, "%-5d %-50s %-7s %-7s %.*s\n", in->opcode, instruction.c_str(), Words(OperandsOf(*in)).c_str(),
+                 in->counted ? "yes" : "no", static_cast<int>(in->effect.size()), in->effect.data());
   }
   Print(out, "\nqzrun's host opcodes (carried out by qzrun):\n");
   for (const Instruction* in = table.begin; in != table.end; ++in)
@@ -173,4 +170,4 @@ void PrintOpcodeReference(std::FILE* out) {
   }
 }
 
-} // namespace qz::qzrun
+}  // namespace qz::qzrun

@@ -14,6 +14,6 @@ void PrintOpcodeList(std::FILE* out);
 // The library's byte code as Markdown: the text of docs/opcodes.md.
 void PrintOpcodeReference(std::FILE* out);
 
-} // namespace qz::qzrun
+}  // namespace qz::qzrun
 
 #endif

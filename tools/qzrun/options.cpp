@@ -1,17 +1,16 @@
 // qzrun's options: one table row each, with how its value is read and its help.
 #include "tools/qzrun/options.h"
 
-#include "tools/qzrun/display.h"
-#include "tools/qzrun/quoted_text.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+
+#include "tools/qzrun/display.h"
+#include "tools/qzrun/quoted_text.h"
 
 namespace qz::qzrun {
 namespace {
@@ -54,8 +53,8 @@ using Apply = bool (*)(CommandLine& line, const char* option, const char* value,
 
 struct Option {
   const char* name;
-  const char* value; // the value's name in --help, or null for an option without one
-  const char* help;  // one line or more
+  const char* value;  // the value's name in --help, or null for an option without one
+  const char* help;   // one line or more
   Apply apply;
 };
 

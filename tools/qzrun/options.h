@@ -2,9 +2,9 @@
 #ifndef QZ_QZRUN_OPTIONS_H
 #define QZ_QZRUN_OPTIONS_H
 
-#include "tools/qzrun/host.h"
-
 #include <cstdio>
+
+#include "tools/qzrun/host.h"
 
 namespace qz::qzrun {
 
@@ -15,8 +15,8 @@ struct CommandLine {
   Action action = Action::Run;
   RunOptions run;
   bool stats = false, dump = false;
-  const char* program = nullptr; // null: the built-in demo
-  const char* input = nullptr;   // the input script
+  const char* program = nullptr;  // null: the built-in demo
+  const char* input = nullptr;    // the input script
 };
 
 // Reads argv into line; each option takes its value as "--name value" or

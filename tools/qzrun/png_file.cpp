@@ -1,13 +1,12 @@
 // PNG files to 0xRRGGBB pixels and back, through libpng's simplified API.
 #include "tools/qzrun/png_file.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <png.h>
 
 namespace qz::qzrun {
 namespace {
@@ -55,8 +54,8 @@ void CheckFree(png_structp, png_voidp block) { std::free(block); }
 // it that they would refuse. An empty message when the file passes.
 std::string CheckHeader(std::FILE* file) {
   HeaderCheck check;
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &check, CheckFailed, CheckWarned, &check,
-                                             CheckAlloc, CheckFree);
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &check, CheckFailed, CheckWarned, &check, CheckAlloc, CheckFree);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);

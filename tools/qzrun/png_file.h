@@ -13,7 +13,7 @@ constexpr int32_t kMaxPictureSide = 8192;
 
 struct RgbPicture {
   int32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels; // 0xRRGGBB, row after row
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, row after row
 };
 
 // Reads any PNG (alpha is dropped, palettes and grey expanded) into picture;

@@ -7,13 +7,12 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
-#include "tools/qzrun/png_file.h"
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stb_image_write.h>
+
+#include "tools/qzrun/png_file.h"
 
 namespace qz::qzrun {
 namespace {
@@ -47,7 +46,7 @@ bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
     return false;
   }
   std::unique_ptr<stbi_uc, void (*)(void*)> rgba(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
-                                                stbi_image_free);
+                                                 stbi_image_free);
   if (!rgba) {
     error = "'" + path + "' is not a readable PNG file (" + stbi_failure_reason() + ")";
     return false;

@@ -3,8 +3,9 @@
 // so every such loop is closed by a backward JUMP_ZERO_FAST.
 #include "tools/qzrun/uncounted_loops.h"
 
-#include "tools/qzrun/instruction_set.h"
 #include "qz_vm.h"
+
+#include "tools/qzrun/instruction_set.h"
 
 namespace qz::qzrun {
 namespace {

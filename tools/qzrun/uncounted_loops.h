@@ -3,10 +3,10 @@
 #ifndef QZ_QZRUN_UNCOUNTED_LOOPS_H
 #define QZ_QZRUN_UNCOUNTED_LOOPS_H
 
-#include "tools/qzrun/assembler.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "tools/qzrun/assembler.h"
 
 namespace qz::qzrun {
 

@@ -11,7 +11,8 @@ constexpr std::chrono::milliseconds kGrace(1000);
 }  // namespace
 
 Watchdog::Watchdog(int64_t seconds, std::function<void()> stuck) : stuck_(std::move(stuck)) {
-  if (seconds > 0) thread_ = std::thread(&Watchdog::Watch, this, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  if (seconds > 0)
+    thread_ = std::thread(&Watchdog::Watch, this, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
 }
 
 Watchdog::~Watchdog() {

@@ -15,7 +15,7 @@
 namespace qz::qzrun {
 
 class Watchdog {
-public:
+ public:
   // seconds 0: never expires. stuck is called on the watchdog's thread when
   // a VM_Execute call is still running a while after the time ran out; it
   // must not return.
@@ -31,12 +31,12 @@ public:
   void Entering() { calls_.fetch_add(1, std::memory_order_release); }
   void Left() { calls_.fetch_add(1, std::memory_order_relaxed); }
 
-private:
+ private:
   void Watch(std::chrono::steady_clock::time_point deadline);
 
   std::function<void()> stuck_;
   std::atomic<bool> expired_{false};
-  std::atomic<uint64_t> calls_{0}; // odd while inside VM_Execute
+  std::atomic<uint64_t> calls_{0};  // odd while inside VM_Execute
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;

@@ -3,11 +3,11 @@
 #ifndef QZ_QZRUN_WINDOW_H
 #define QZ_QZRUN_WINDOW_H
 
-#include "qz_platform.h"
-
 #include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "qz_platform.h"
 
 namespace qz::qzrun {
 
@@ -20,7 +20,7 @@ std::string WindowBackEnd();
 std::string ChooseWindowBackEnd(bool screenshots);
 
 class Window {
-public:
+ public:
   // Chooses the window back end (ChooseWindowBackEnd); throws HostError when
   // no window can be opened.
   explicit Window(bool screenshots);
@@ -38,9 +38,9 @@ public:
   // Writes what the window shows to a PNG file; throws HostError.
   void Screenshot(const std::string& path) const;
 
-private:
+ private:
   int32_t hwnd_ = 0;
-  std::chrono::steady_clock::time_point next_; // when the next frame is due
+  std::chrono::steady_clock::time_point next_;  // when the next frame is due
 };
 
 }  // namespace qz::qzrun

@@ -1,15 +1,13 @@
 // qzrun's window on the platform's SDL2 back end: one window at the screen's
 // size, a frame every 1/60 s, its events fed to the mouse and keyboard.
-#include "tools/qzrun/window.h"
-
-#include "tools/qzrun/machine.h"
-#include "tools/qzrun/png_file.h"
-
 #include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "tools/qzrun/machine.h"
+#include "tools/qzrun/png_file.h"
+#include "tools/qzrun/window.h"
 
 namespace qz::qzrun {
 namespace {

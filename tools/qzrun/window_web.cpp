@@ -1,9 +1,8 @@
 // qzrun's window in a web page, on the platform's browser back end: the
 // page's canvas at the screen's size; the browser's animation frames pace the
 // run (the page calls Session::Frame once a frame), so a frame never waits here.
-#include "tools/qzrun/window.h"
-
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/window.h"
 
 namespace qz::qzrun {
 

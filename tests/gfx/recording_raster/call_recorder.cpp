@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qz_vgfx.h"
+
 #include "raster_calls.h"
 
 using qz::test::RasterCallRecord;
@@ -52,13 +53,13 @@ QZ_API void VGFX_SetSrcBlendBuffer(void* pixels, int32_t pitch, int32_t format) 
 QZ_API void VGFX_SetBufferViewPort(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Record("VGFX_SetBufferViewPort", {left, top, right, bottom});
 }
-QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y,
-                         int32_t mask, int32_t mode) {
+QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mask,
+                         int32_t mode) {
   Record("VGFX_Blit", {left, top, right, bottom, x, y, mask, mode});
   return 1;
 }
-QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y,
-                           int32_t mode, int32_t mask, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
+QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mode,
+                           int32_t mask, int32_t p1, int32_t p2, int32_t p3, int32_t p4) {
   Record("VGFX_BlitFX", {left, top, right, bottom, x, y, mode, mask, p1, p2, p3, p4});
   return 1;
 }

@@ -14,9 +14,9 @@ struct RasterCallRecord {
 };
 
 // Exported by the recording library (C names, looked up with dlsym).
-using RasterCallsFn = int32_t (*)();                            // "RecordedCallCount"
+using RasterCallsFn = int32_t (*)();                              // "RecordedCallCount"
 using RasterCallFn = const RasterCallRecord* (*)(int32_t index);  // "RecordedCall"
-using RasterClearFn = void (*)();                                // "ClearRecordedCalls"
+using RasterClearFn = void (*)();                                 // "ClearRecordedCalls"
 
 }  // namespace qz::test
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "qz_vgfx.h"
+
 #include "tests/gfx/recording_raster/recorder_log.h"
 
 using namespace qz::test;

@@ -2,18 +2,18 @@
 // functions: real windows, synthetic events reaching the mouse and the key
 // table, and presented screens read back from the X server.
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "tests/platform/platform_fixture.h"
 #include "qz_memory.h"
 #include "qz_platform.h"
 #include "qz_strings.h"
 #include "qz_system.h"
+
+#include "tests/platform/platform_fixture.h"
 #include "tests/platform/sdl/window_pixels.h"
 
 using namespace qz::test;
@@ -22,9 +22,7 @@ namespace {
 
 class SdlBackEnd : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(QzPlatform_SetBackEnd(QZ_BACKEND_SDL), QZ_OK) << SDL_GetError();
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(QzPlatform_SetBackEnd(QZ_BACKEND_SDL), QZ_OK) << SDL_GetError(); }
   void SetUp() override {
     VM_OpenMemoryManager(32);
     window = VM_Alloc(sizeof(WindowRecord));
@@ -217,21 +215,28 @@ TEST_F(SdlBackEnd, ScanCodesMapToTheKeyboardStatesCodes) {
     int32_t code;
   };
   std::vector<Case> cases = {
-      {SDL_SCANCODE_ESCAPE, QZ_KEY_ESCAPE}, {SDL_SCANCODE_RETURN, QZ_KEY_RETURN},
-      {SDL_SCANCODE_SPACE, QZ_KEY_SPACE},   {SDL_SCANCODE_UP, QZ_KEY_UP},
-      {SDL_SCANCODE_DOWN, QZ_KEY_DOWN},     {SDL_SCANCODE_LEFT, QZ_KEY_LEFT},
-      {SDL_SCANCODE_RIGHT, QZ_KEY_RIGHT},   {SDL_SCANCODE_A, 0x1E},
-      {SDL_SCANCODE_Q, 0x10},               {SDL_SCANCODE_Z, 0x2C},
-      {SDL_SCANCODE_M, 0x32},               {SDL_SCANCODE_1, 0x02},
-      {SDL_SCANCODE_0, 0x0B},               {SDL_SCANCODE_F10, 0x44},
-      {SDL_SCANCODE_F11, 0x57},             {SDL_SCANCODE_F12, 0x58},
+      {SDL_SCANCODE_ESCAPE, QZ_KEY_ESCAPE},
+      {SDL_SCANCODE_RETURN, QZ_KEY_RETURN},
+      {SDL_SCANCODE_SPACE, QZ_KEY_SPACE},
+      {SDL_SCANCODE_UP, QZ_KEY_UP},
+      {SDL_SCANCODE_DOWN, QZ_KEY_DOWN},
+      {SDL_SCANCODE_LEFT, QZ_KEY_LEFT},
+      {SDL_SCANCODE_RIGHT, QZ_KEY_RIGHT},
+      {SDL_SCANCODE_A, 0x1E},
+      {SDL_SCANCODE_Q, 0x10},
+      {SDL_SCANCODE_Z, 0x2C},
+      {SDL_SCANCODE_M, 0x32},
+      {SDL_SCANCODE_1, 0x02},
+      {SDL_SCANCODE_0, 0x0B},
+      {SDL_SCANCODE_F10, 0x44},
+      {SDL_SCANCODE_F11, 0x57},
+      {SDL_SCANCODE_F12, 0x58},
   };
   for (int i = 0; i < 10; ++i) cases.push_back({SDL_Scancode(SDL_SCANCODE_F1 + i), 0x3B + i});
   for (int i = 0; i < 26; ++i) {  // every letter, by the rows of the keyboard
     static const char* kRows = "qwertyuiopasdfghjklzxcvbnm";
-    static const int kCodes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
-                                 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26,
-                                 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+    static const int kCodes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
+                                 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
     cases.push_back({SDL_Scancode(SDL_SCANCODE_A + (kRows[i] - 'a')), kCodes[i]});
   }
   for (int i = 0; i < 9; ++i) cases.push_back({SDL_Scancode(SDL_SCANCODE_1 + i), 0x02 + i});
@@ -300,8 +305,8 @@ TEST_F(SdlBackEnd, PresentedScreensAreShownPixelForPixel) {
     for (size_t i = 0; i < seen.size() && wrong < 5; ++i) {
       if (seen[i] != expected[i]) {
         ++wrong;
-        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << seen[i]
-                      << " shown, " << expected[i] << " presented (raw " << raw[i] << ")";
+        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << seen[i] << " shown, "
+                      << expected[i] << " presented (raw " << raw[i] << ")";
       }
     }
   }

@@ -13,8 +13,7 @@ std::vector<uint32_t> ReadWindowPixels(SDL_Window* window, int width, int height
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
   Display* display = info.info.x11.display;
   XSync(display, False);
-  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!image) return {};
   std::vector<uint32_t> out;
   out.reserve(size_t(width) * size_t(height));

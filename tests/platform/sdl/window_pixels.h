@@ -4,7 +4,6 @@
 #define QZ_TESTS_PLATFORM_WINDOW_PIXELS_H
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 

@@ -1,18 +1,18 @@
 // qzrun in a web page: the page starts a program, calls for its frames from
 // the browser's animation frames, and stops it. Errors go to stderr, which
 // the page shows, in the words qzrun prints them.
+#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <memory>
+#include <string>
+
+#include "qz_platform.h"
+
 #include "tools/qzrun/assembler.h"
 #include "tools/qzrun/host.h"
 #include "tools/qzrun/input_script.h"
 #include "tools/qzrun/program_file.h"
 #include "tools/qzrun/quoted_text.h"
-#include "qz_platform.h"
-
-#include <emscripten/emscripten.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -70,8 +70,8 @@ EMSCRIPTEN_KEEPALIVE int QzrunStart(const char* path, const char* inputPath, int
   }
   next->options.window = true;
   next->options.frames = frames > 0 ? frames : 0;
-  next->session = std::make_unique<Session>(next->program, path, FolderOf(path), next->options, stdout, stderr,
-                                            next->stats);
+  next->session =
+      std::make_unique<Session>(next->program, path, FolderOf(path), next->options, stdout, stderr, next->stats);
   run = std::move(next);
   return 1;
 }
