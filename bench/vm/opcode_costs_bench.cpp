@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "bench/vm/bench_program.h"
 
@@ -90,9 +91,16 @@ std::string LoopProgram(const Case* c) {
   std::string text = kData;
   text += "MOVE i0 1\nloop:\n";
   for (int k = 0; c && k < kCopies; ++k) {
-    std::string copy = c->body;
-    for (size_t at; (at = copy.find("{k}")) != std::string::npos;) copy.replace(at, 3, std::to_string(k));
-    text += copy + "\n";
+    // {k} becomes the copy's number, appended piece by piece (an in-place
+    // replace sets off a false -Wrestrict alarm in GCC 12).
+    for (std::string_view body = c->body;;) {
+      const size_t at = body.find("{k}");
+      text += body.substr(0, at);
+      if (at == std::string_view::npos) break;
+      text += std::to_string(k);
+      body.remove_prefix(at + 3);
+    }
+    text += "\n";
   }
   text += "NEXT i0 i1 loop\nEND\n";
   if (c) text += c->routines;
