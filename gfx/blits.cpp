@@ -89,10 +89,11 @@ class LockedPixels {
 };
 
 // from and to: S and D; clipped says whether the viewport cut them.
-int32_t PlatformBlit(const BlitStart& b, QzRect from, QzRect to, bool clipped, int32_t mode) {
-  QzSurface* target = GfxSurface(BlocksOf(*b.target));
-  const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
-  QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
+int32_t PlatformBlit(const CurrentSurfaceState& current, const ImageRecord& image, QzRect from, QzRect to, bool clipped,
+                     int32_t mode) {
+  QzSurface* target = GfxSurface(BlocksOf(current));
+  const bool fromVideo = image.type.renderTo == QZ_IMAGE_VIDEO;
+  QzSurface* source = fromVideo ? image.videoSurface : image.texture;
   if (!target || !source) return 1;
   const bool masked = mode == QZ_BLIT_MASKED;
   if (clipped) {
@@ -114,13 +115,21 @@ struct RasterBlitArgs {
 // A blit from the pixels an image renders to, when its FX buffer cannot be
 // read: its platform store locked for the blit. Nothing is drawn when that
 // cannot be had either, so the raster library never reads beyond a store.
-[[gnu::noinline]] void BlitFromRenderStore(const BlitStart& b, const RasterBlitArgs& a, int32_t mode, bool synced) {
-  if (!OnPlatform(b.image->type.renderTo)) return;
+[[gnu::noinline]] void BlitFromRenderStore(int32_t bank, const ImageRecord& image, const RasterBlitArgs& a,
+                                           int32_t mode, bool synced) {
+  if (!OnPlatform(image.type.renderTo)) return;
   LockedPixels source;
-  source.Open(b.bank);
+  source.Open(bank);
   if (!source) return;
   HandSource(source.Buffer(), synced);
-  RasterCall(Raster.Blit, a.left, a.top, a.right, a.bottom, a.x, a.y, b.image->maskColour, mode);
+  RasterCall(Raster.Blit, a.left, a.top, a.right, a.bottom, a.x, a.y, image.maskColour, mode);
+}
+
+// Hands over an image's FX buffer, found usable, as the source. Out of the
+// blit's way: a sprite drawn again finds its source in force.
+[[gnu::noinline]] void HandFxBuffer(const ImageRecord& image, bool synced) {
+  const FXImage& fx = image.fx;
+  HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height), synced);
 }
 
 // The image's FX buffer handed over as the source, unless it is in force
@@ -128,9 +137,8 @@ struct RasterBlitArgs {
 [[gnu::always_inline]] inline bool HandFxSource(const ImageRecord& image, bool synced) {
   if (!FxBufferUsable(image)) return false;
   const FXImage& fx = image.fx;
-  const int32_t w = image.size.width, h = image.size.height;
-  if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
-    HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
+  if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height, synced)) {
+    HandFxBuffer(image, synced);
   }
   return true;
 }
@@ -144,7 +152,7 @@ struct RasterBlitArgs {
   if (HandFxSource(*b.image, target.IsSynced())) {
     RasterCall(Raster.Blit, a.left, a.top, a.right, a.bottom, a.x, a.y, b.image->maskColour, mode);
   } else {
-    BlitFromRenderStore(b, a, mode, target.IsSynced());
+    BlitFromRenderStore(b.bank, *b.image, a, mode, target.IsSynced());
   }
   return 1;
 }
@@ -157,7 +165,7 @@ struct RasterBlitArgs {
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
   if (to == QZ_IMAGE_VIDEO && OnPlatform(from)) {
-    return s.Empty() ? 1 : PlatformBlit(b, s.ToQz(), d.ToQz(), clipped, mode);
+    return s.Empty() ? 1 : PlatformBlit(*b.target, *b.image, s.ToQz(), d.ToQz(), clipped, mode);
   }
   if ((to == QZ_IMAGE_VIDEO && from == QZ_IMAGE_FX) || (to == QZ_IMAGE_FX && IsDrawable(from))) {
     if (s.Empty()) return 1;
