@@ -44,8 +44,9 @@ class Host {
  public:
   explicit Host(Machine& machine) : m_(machine) {}
 
-  // The instruction at offset: sets next to where the run goes on.
-  Flow Carry(int32_t offset, int32_t& next) {
+  // The instruction at offset: sets next to where the run goes on, and
+  // growsHeap when it may have left the run holding more memory.
+  Flow Carry(int32_t offset, int32_t& next, bool& growsHeap) {
     const int32_t opcode = m_.Word(offset);
     if (opcode == OP_MOVE) {
       // The interpreter hands back a MOVE from an x variable; the assembler
@@ -53,11 +54,13 @@ class Host {
       if (m_.Word(offset + 1) != TAG_OTHER || m_.Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
       VM_CopyStrToStr(m_.StringBank(m_.Word(offset + 2)), m_.StringBank(m_.Word(offset + 4)));
       next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
+      growsHeap = true;
       return Flow::Next;
     }
     const HostRow* row = HostRowOf(opcode);
     if (!row) throw HostError{Refusal(opcode)};
     next = m_.Decode(offset, row->in->signature);
+    growsHeap = row->growsHeap;
     return row->carry(m_);
   }
 
@@ -65,6 +68,7 @@ class Host {
   struct HostRow {
     const Instruction* in;
     Flow (*carry)(Machine&);
+    bool growsHeap;
   };
 
   // The row of a host opcode, or null: a game hands back tens of thousands
@@ -73,8 +77,8 @@ class Host {
   static const HostRow* HostRowOf(int32_t opcode) {
     static const std::array<HostRow, kHostOpcodeSpan> table = [] {
       std::array<HostRow, kHostOpcodeSpan> byOffset{};
-#define QZRUN_HOST_ROW(name, number, operands, help, handler) \
-  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler};
+#define QZRUN_HOST_ROW(name, number, operands, help, handler, heap) \
+  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler, heap};
       QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_ROW)
 #undef QZRUN_HOST_ROW
       return byOffset;
@@ -347,8 +351,11 @@ bool Session::Frame() {
       }
       ++stats_.handBacks;
       int32_t next = 0;
-      const Flow flow = p.host->Carry(offset_, next);
-      if (p.memory->Exceeded()) {
+      bool growsHeap = false;
+      const Flow flow = p.host->Carry(offset_, next, growsHeap);
+      // Reading the allocator's count costs a fifth of a game's frame after
+      // every hand-back: only where the heap may have grown, and at frame ends.
+      if ((growsHeap || flow == Flow::EndFrame) && p.memory->Exceeded()) {
         Stop("out of memory (--max-memory " + std::to_string(options_.maxMemory) + ")");
         return false;
       }

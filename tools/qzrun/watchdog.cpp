@@ -1,5 +1,6 @@
 // The watchdog's thread: sleeps to the deadline, marks the run expired, and
 // reports a VM_Execute call that stays running for a second after that.
+// Without threads, the run loop reads the clock instead (PollClock).
 #include "tools/qzrun/watchdog.h"
 
 namespace qz::qzrun {
@@ -8,11 +9,26 @@ namespace {
 // Longer than any call of counted opcodes under the default budget takes.
 constexpr std::chrono::milliseconds kGrace(1000);
 
+// Without a thread, the clock is read after every so many calls: a game hands
+// back tens of thousands of instructions a second, and a clock read costs a
+// call into the engine there. A call of counted opcodes under the default
+// budget takes about a millisecond, so the run stops well within a second.
+constexpr uint32_t kCallsPerClockRead = 64;
+
 }  // namespace
 
 Watchdog::Watchdog(int64_t seconds, std::function<void()> stuck) : stuck_(std::move(stuck)) {
-  if (seconds > 0)
-    thread_ = std::thread(&Watchdog::Watch, this, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  if (seconds <= 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  if (kWatchdogThread) thread_ = std::thread(&Watchdog::Watch, this, deadline);
+  else deadline_ = deadline;
+}
+
+bool Watchdog::PollClock() {
+  if (expired_.load(std::memory_order_relaxed)) return true;
+  if (deadline_ == std::chrono::steady_clock::time_point() || ++polls_ % kCallsPerClockRead != 0) return false;
+  expired_.store(std::chrono::steady_clock::now() >= deadline_, std::memory_order_relaxed);
+  return expired_.load(std::memory_order_relaxed);
 }
 
 Watchdog::~Watchdog() {

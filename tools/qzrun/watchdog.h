@@ -1,6 +1,8 @@
 // qzrun's wall-clock watchdog (--timeout): the run loop sees it expire after
 // any VM_Execute call; a call that never comes back is reported by the
-// watchdog itself, which then ends the process.
+// watchdog itself, which then ends the process. A build without threads
+// (WebAssembly) reads the clock after the calls instead, and cannot stop a
+// call that never comes back.
 #ifndef QZ_QZRUN_WATCHDOG_H
 #define QZ_QZRUN_WATCHDOG_H
 
@@ -14,6 +16,12 @@
 
 namespace qz::qzrun {
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWatchdogThread = false;
+#else
+constexpr bool kWatchdogThread = true;
+#endif
+
 class Watchdog {
  public:
   // seconds 0: never expires. stuck is called on the watchdog's thread when
@@ -24,7 +32,10 @@ class Watchdog {
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
-  bool Expired() const { return expired_.load(std::memory_order_relaxed); }
+  bool Expired() {
+    if (kWatchdogThread) return expired_.load(std::memory_order_relaxed);
+    return PollClock();
+  }
 
   // Around every VM_Execute call. What the run loop wrote before Entering is
   // what stuck reads.
@@ -33,6 +44,7 @@ class Watchdog {
 
  private:
   void Watch(std::chrono::steady_clock::time_point deadline);
+  bool PollClock();
 
   std::function<void()> stuck_;
   std::atomic<bool> expired_{false};
@@ -41,6 +53,8 @@ class Watchdog {
   std::condition_variable wake_;
   bool done_ = false;
   std::thread thread_;
+  std::chrono::steady_clock::time_point deadline_;  // without a thread: read after the calls
+  uint32_t polls_ = 0;
 };
 
 }  // namespace qz::qzrun

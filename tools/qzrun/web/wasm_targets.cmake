@@ -1,8 +1,8 @@
 # Included by tools/qzrun/CMakeLists.txt in the WebAssembly build: the page
 # (index.html, qzrun.js, qzrun.wasm, qzrun.data) in <build>/web/, and qzrun
 # itself under node (qzrun_node, <build>/bin/qzrun.js), which the benchmarks
-# run beside the native build. This build has no threads: run it with
-# --timeout 0 (the watchdog needs a thread).
+# run beside the native build. This build has no threads: the watchdog reads
+# the clock when VM_Execute returns (see watchdog.h).
 set(web ${PROJECT_BINARY_DIR}/web)
 add_executable(qzrun_page web/page_run.cpp window_web.cpp png_file_stb.cpp ${qzrun_sources})
 target_include_directories(qzrun_page PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
