@@ -10,12 +10,12 @@ target_include_directories(qzrun_page SYSTEM PRIVATE ${QZ_STB_INCLUDE_DIR})
 target_link_libraries(qzrun_page PRIVATE qzrun_assembler QZ_VM QZ_PLATFORM)
 set_target_properties(qzrun_page PROPERTIES OUTPUT_NAME qzrun RUNTIME_OUTPUT_DIRECTORY ${web})
 
-# The examples and their pictures, and the test programs the page is tested
-# with, at the paths they have in the tree: a program finds its pictures by
+# The examples and their pictures, the page's warm-up program, and the test
+# programs the page is tested with, at the paths they have in the tree: a program finds its pictures by
 # the same relative names as on disk.
 file(GLOB packaged RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/examples/*.qz ${PROJECT_SOURCE_DIR}/examples/*.input ${PROJECT_SOURCE_DIR}/examples/*.png)
-list(APPEND packaged tests/qzrun/programs/drawing.qz tests/qzrun/programs/input.qz)
+list(APPEND packaged tools/qzrun/web/warm_up.qz tests/qzrun/programs/drawing.qz tests/qzrun/programs/input.qz)
 set(preload "")
 foreach(file IN LISTS packaged)
   list(APPEND preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${file}@/${file}")
