@@ -160,6 +160,9 @@ inline void HandDestination(const RasterBuffer& b, const Viewport& clip, bool sy
 inline void HandDestination(const RasterBuffer& b, const Viewport& clip) { HandDestination(b, clip, Synced()); }
 // The destination with the clip last asked for, cut to it.
 inline void HandDestination(const RasterBuffer& b) { HandDestination(b, Held.wanted); }
+// The locked pixels of surface bank with the clip, out of line for the
+// drawing calls, which rarely need it.
+void HandLockedDestination(int32_t bank, const SurfaceBlocks& b, const Viewport& clip, bool synced);
 inline void HandSource(const RasterBuffer& b, bool synced) {
   HandBuffer(Held.src, Held.srcSet, b, Raster.SetSrcBuffer, synced);
 }
@@ -177,8 +180,14 @@ void ForgetStore(const void* id);
 // raster library holds without handing anything over.
 void ForgetDestination();
 void ForgetBlend();
-inline void CheckDestination() {
-  if (Held.dst.pixels && !Held.dst.store.Alive()) ForgetDestination();
+// True (and the destination forgotten) when its store went: the raster
+// library then holds no buffer, so the caller has nothing to draw.
+inline bool DestinationGone() {
+  if (Held.dst.pixels && !Held.dst.store.Alive()) [[unlikely]] {
+    ForgetDestination();
+    return true;
+  }
+  return false;
 }
 inline void CheckBlend() {
   if (Held.blend.pixels && !Held.blend.store.Alive()) ForgetBlend();
