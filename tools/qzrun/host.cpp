@@ -224,6 +224,15 @@ std::string Stuck(const Program& program, const std::string& name, int32_t from,
   return text;
 }
 
+void PrintStats(std::FILE* err, const RunStats& stats) {
+  std::fprintf(err, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",
+               static_cast<long long>(stats.counted), static_cast<long long>(stats.handBacks), stats.seconds * 1e3);
+  if (stats.frames)
+    std::fprintf(err, "frames:          %lld, %.3f ms each (%.1f%% in VM_Execute)\n",
+                 static_cast<long long>(stats.frames), stats.seconds * 1e3 / static_cast<double>(stats.frames),
+                 stats.seconds > 0 ? 100 * stats.executeSeconds / stats.seconds : 0.0);
+}
+
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
 class Progress {
  public:
@@ -288,11 +297,7 @@ Session::Session(const Program& program, std::string name, const std::string& fo
   start_ = Clock::now();
   Parts& p = *parts_;
   p.memory = std::make_unique<MemoryCap>(options.maxMemory);
-  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] {
-    std::fflush(out_);
-    std::fprintf(err_, "%s\n", Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
-    std::_Exit(1);
-  });
+  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] { Stuck(); });
   try {
     p.input = std::make_unique<InputState>(options.input);
     p.display = std::make_unique<Display>(options.png, options.window, p.banks.rasterLoaded, *p.input);
@@ -380,6 +385,28 @@ bool Session::Frame() {
   }
 }
 
+// On the watchdog's thread, the run loop's stopped for good inside a call that
+// never comes back: the interpreter runs there still, but on the program's
+// variables and stack only, so the screen, the stats and the streams are the
+// report's. A window is left alone: it belongs to its own thread.
+void Session::Stuck() {
+  std::string frameError;
+  if (!options_.window && !options_.png.empty() && parts_->display && parts_->display->Screen()) {
+    try {
+      parts_->display->Finish();
+    } catch (const HostError& e) {
+      frameError = e.message;
+    }
+  }
+  std::fflush(out_);
+  std::fprintf(err_, "%s\n", qz::qzrun::Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
+  if (!frameError.empty()) std::fprintf(err_, "%s: %s\n", name_.c_str(), frameError.c_str());
+  stats_.seconds = Since(start_);
+  if (options_.stats) PrintStats(err_, stats_);
+  std::fflush(err_);
+  std::_Exit(1);
+}
+
 int Session::Finish() {
   if (status_ >= 0) return status_;
   running_ = false;
@@ -403,9 +430,9 @@ int Session::Finish() {
   stats_.seconds = Since(start_);
   VM_DeleteProgram(vm_);
   std::fflush(out_);
-  if (error_.empty()) return status_ = 0;
-  std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
-  return status_ = 1;
+  if (!error_.empty()) std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
+  if (options_.stats) PrintStats(err_, stats_);
+  return status_ = error_.empty() ? 0 : 1;
 }
 
 int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,

@@ -15,6 +15,10 @@ constexpr std::chrono::milliseconds kGrace(1000);
 // budget takes about a millisecond, so the run stops well within a second.
 constexpr uint32_t kCallsPerClockRead = 64;
 
+// The call count once the watchdog has taken the run over: no count the run
+// loop reaches.
+constexpr uint64_t kClaimed = ~uint64_t{0};
+
 }  // namespace
 
 Watchdog::Watchdog(int64_t seconds, std::function<void()> stuck) : stuck_(std::move(stuck)) {
@@ -48,10 +52,18 @@ void Watchdog::Watch(std::chrono::steady_clock::time_point deadline) {
   expired_.store(true, std::memory_order_relaxed);
   while (!wake_.wait_for(lock, kGrace, [this] { return done_; })) {
     // Still in the same call: the interpreter runs a loop that never hands back.
+    // Taking the count over fails when the call has just come back.
     const uint64_t now = calls_.load(std::memory_order_acquire);
-    if (now % 2 == 1 && now == calls) stuck_();
+    if (now % 2 == 1 && now == calls && calls_.compare_exchange_strong(calls, kClaimed, std::memory_order_acquire))
+      stuck_();
     calls = now;
   }
+}
+
+// The run loop's thread, back from the call the watchdog reports, waits for
+// the report to end the process.
+void Watchdog::Halt() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 }  // namespace qz::qzrun

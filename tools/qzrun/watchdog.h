@@ -26,7 +26,8 @@ class Watchdog {
  public:
   // seconds 0: never expires. stuck is called on the watchdog's thread when
   // a VM_Execute call is still running a while after the time ran out; it
-  // must not return.
+  // must not return. From then on the run loop's thread stops for good when
+  // the call comes back (at Left), so stuck may read what that thread keeps.
   Watchdog(int64_t seconds, std::function<void()> stuck);
   ~Watchdog();
   Watchdog(const Watchdog&) = delete;
@@ -40,15 +41,19 @@ class Watchdog {
   // Around every VM_Execute call. What the run loop wrote before Entering is
   // what stuck reads.
   void Entering() { calls_.fetch_add(1, std::memory_order_release); }
-  void Left() { calls_.fetch_add(1, std::memory_order_relaxed); }
+  void Left() {
+    uint64_t inside = calls_.load(std::memory_order_relaxed);
+    if (!calls_.compare_exchange_strong(inside, inside + 1, std::memory_order_relaxed)) Halt();
+  }
 
  private:
   void Watch(std::chrono::steady_clock::time_point deadline);
   bool PollClock();
+  [[noreturn]] static void Halt();
 
   std::function<void()> stuck_;
   std::atomic<bool> expired_{false};
-  std::atomic<uint64_t> calls_{0};  // odd while inside VM_Execute
+  std::atomic<uint64_t> calls_{0};  // odd while inside VM_Execute; kClaimed once stuck runs
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
