@@ -385,10 +385,11 @@ bool Session::Frame() {
   }
 }
 
-// On the watchdog's thread, the run loop's stopped for good inside a call that
-// never comes back: the interpreter runs there still, but on the program's
-// variables and stack only, so the screen, the stats and the streams are the
-// report's. A window is left alone: it belongs to its own thread.
+// On the watchdog's thread, once it has taken the run over from a call that
+// never came back: the interpreter still runs that call, but on the program's
+// variables and stack only, and the run loop stops for good if it returns, so
+// the screen, the stats and the streams are the report's. A window is left
+// alone: it belongs to the run loop's thread.
 void Session::Stuck() {
   std::string frameError;
   if (!options_.window && !options_.png.empty() && parts_->display && parts_->display->Screen()) {
