@@ -49,6 +49,13 @@ bool GrowBankTable(int32_t newCount) {
   return true;
 }
 
+// A number for a new storage; 0, which stands for none, is skipped on wrapping.
+uint32_t NewStorage() {
+  static uint32_t last = 0;
+  if (++last == 0) ++last;
+  return last;
+}
+
 // Reference counts saturate rather than wrap.
 int32_t CountDown(int32_t count) { return count == INT32_MIN ? count : count - 1; }
 
@@ -97,7 +104,7 @@ void SyncSlot(int32_t bank) {
   } else {
     if (row->held) ForgetHeldBank(bank);
     LinkList_FreeItem(BankTable.allocator, bank);
-    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false};
+    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false, 0};
   }
 }
 
@@ -119,8 +126,9 @@ QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
   LinkList_AddItem(BankTable.allocator, bank);
   // Storage that cannot be had leaves the row without data: the number is
   // returned but names no bank, and the next growth frees the slot.
-  BankTable.rows[bank] = {
-      static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, QZ_AllocMem(size), size, false};
+  void* data = QZ_AllocMem(size);
+  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, data, size, false,
+                          data ? NewStorage() : 0};
   return bank;
 }
 
@@ -134,6 +142,7 @@ QZ_API void VM_Resize(int32_t bank, int32_t newSize) {
   if (!data) return;
   const int32_t kept = std::min(row->size, newSize);
   std::memset(static_cast<char*>(data) + kept, 0, static_cast<size_t>(newSize + 8 - kept));
+  if (data != row->data) row->storage = NewStorage();
   row->data = data;
   row->size = newSize;
 }
