@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "memory/held_bank.h"
+#include "pixel/spare_store.h"
 
 namespace qz::memory {
 
@@ -56,6 +57,9 @@ uint32_t NewStorage() {
   return last;
 }
 
+// The storage of the last big bank released by FreeKeepingStorage.
+pixel::SpareStore<QZ_FreeMem> SpareStorage;
+
 // Reference counts saturate rather than wrap.
 int32_t CountDown(int32_t count) { return count == INT32_MIN ? count : count - 1; }
 
@@ -66,11 +70,44 @@ T RowField(int32_t bank, T BankEntry::*field) {
   return row ? row->*field : T{};
 }
 
-void Release(int32_t bank, BankEntry* row) {
+void Release(int32_t bank, BankEntry* row, bool keepStorage = false) {
   if (row->held) ForgetHeldBank(bank);
-  QZ_FreeMem(row->data);
+  if (keepStorage) {
+    SpareStorage.Keep(row->data, static_cast<size_t>(row->size));
+  } else {
+    QZ_FreeMem(row->data);
+  }
   LinkList_FreeItem(BankTable.allocator, bank);
   *row = BankEntry{};
+}
+
+// A free number taken for a new bank, the table grown when it has none; -1
+// when the table is not open or cannot grow.
+int32_t TakeNumber() {
+  if (!BankTable.allocator) return -1;
+  int32_t bank;
+  while ((bank = LinkList_GetFreeItem(BankTable.allocator)) <= 0) {
+    if (BankTable.slotCount > INT32_MAX - kGrowthSlots) return -1;
+    if (!GrowBankTable(BankTable.slotCount + kGrowthSlots)) return -1;
+  }
+  LinkList_AddItem(BankTable.allocator, bank);
+  return bank;
+}
+
+// A new bank of size bytes on zeroed storage, the spare's when reuse allows
+// and it fits. Storage that cannot be had leaves the row without data: the
+// number is returned but names no bank, and the next growth frees the slot.
+int32_t NewBank(int32_t size, int32_t type, int32_t structure, bool reuse) {
+  if (size < 0) return -1;
+  const int32_t bank = TakeNumber();
+  if (bank < 0) return -1;
+  void* storage = reuse ? SpareStorage.Take(static_cast<size_t>(size)) : nullptr;
+  void* data = storage ? storage : QZ_AllocMem(size);
+  // Storage taken up again is a new storage too: what was handed over from it
+  // before belonged to another bank.
+  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, data, size, false,
+                          data ? NewStorage() : 0};
+  return bank;
 }
 
 }  // namespace
@@ -91,6 +128,7 @@ void OpenBankTable(int32_t slots) {
 
 void CloseBankTable() {
   ReleaseHeldBanks();
+  SpareStorage.Drop();
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};
@@ -108,6 +146,15 @@ void SyncSlot(int32_t bank) {
   }
 }
 
+int32_t AllocReusingStorage(int32_t size) { return NewBank(size, 0, 0, true); }
+
+void FreeKeepingStorage(int32_t bank) {
+  BankEntry* row = BankRow(bank);
+  if (!row) return;
+  row->refCount = CountDown(row->refCount);
+  if (row->refCount <= 0) Release(bank, row, true);
+}
+
 }  // namespace qz::memory
 
 using namespace qz::memory;
@@ -117,19 +164,7 @@ extern "C" {
 QZ_API int32_t VM_MMCacheSize(void) { return BankTable.slotCount; }
 
 QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
-  if (!BankTable.allocator || size < 0) return -1;
-  int32_t bank;
-  while ((bank = LinkList_GetFreeItem(BankTable.allocator)) <= 0) {
-    if (BankTable.slotCount > INT32_MAX - kGrowthSlots) return -1;
-    if (!GrowBankTable(BankTable.slotCount + kGrowthSlots)) return -1;
-  }
-  LinkList_AddItem(BankTable.allocator, bank);
-  // Storage that cannot be had leaves the row without data: the number is
-  // returned but names no bank, and the next growth frees the slot.
-  void* data = QZ_AllocMem(size);
-  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, data, size, false,
-                          data ? NewStorage() : 0};
-  return bank;
+  return NewBank(size, type, structure, false);
 }
 
 QZ_API int32_t VM_Alloc(int32_t size) { return VM_TypedAlloc(size, 0, 0); }

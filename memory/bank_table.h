@@ -61,6 +61,13 @@ void CloseBankTable();
 // its reference count, which belongs to the number).
 void SyncSlot(int32_t bank);
 
+// For the library's big picture stores, which are released and made again at
+// the same size (a scale there and back): VM_Alloc on the storage that
+// FreeKeepingStorage last kept when it fits, and VM_Free keeping the storage
+// of the bank it releases in place of the one kept before.
+int32_t AllocReusingStorage(int32_t size);
+void FreeKeepingStorage(int32_t bank);
+
 }  // namespace qz::memory
 
 #endif

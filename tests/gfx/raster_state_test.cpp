@@ -354,5 +354,23 @@ TEST_F(RasterStatePixels, ABankMadeAgainWhereTheBufferWasIsNotTheBufferHeld) {
   Image(large)->fx = {};
 }
 
+// A big FX store that a scale lets go of is kept for the next scale of its
+// size; the raster library, handed that store before, must draw nothing there
+// once a scale has taken it up again.
+TEST_F(RasterStatePixels, AStoreTakenUpAgainByAScaleIsNotTheOneHandedOverBefore) {
+  QZ_ImageDelete(image);
+  image = QZ_ImageCreate(screen, 640, 480, 32, QZ_IMAGE_FX);
+  ASSERT_EQ(QZ_ImageScale(image, 640.0f, 480.0f, 1), 1);  // a store of the size a scale makes
+  QZ_SetCurrentSurface(image);
+  QZ_Dot(1, 1, 0xFF, 0);
+  const FXImage before = Image(image)->fx;
+  ASSERT_EQ(QZ_ImageScale(image, 0.5f, 0.5f, 0), 1);
+  ASSERT_EQ(QZ_ImageScale(image, 640.0f, 480.0f, 1), 1);
+  ASSERT_EQ(Image(image)->fx.fxPixels, before.fxPixels);
+  ASSERT_EQ(Image(image)->fx.fxBank, before.fxBank);
+  EXPECT_EQ(QZ_FastDot(2, 2, 0xFF, 1), 0);
+  EXPECT_EQ(ImagePixel(2, 2), 0u);
+}
+
 }  // namespace
 }  // namespace qz::test
