@@ -50,6 +50,13 @@ bool GrowBankTable(int32_t newCount) {
   return true;
 }
 
+// A number for a new storage; 0, which stands for none, is skipped on wrapping.
+uint32_t NewStorage() {
+  static uint32_t last = 0;
+  if (++last == 0) ++last;
+  return last;
+}
+
 // The storage of the last big bank released by FreeKeepingStorage.
 pixel::SpareStore<QZ_FreeMem> SpareStorage;
 
@@ -95,12 +102,11 @@ int32_t NewBank(int32_t size, int32_t type, int32_t structure, bool reuse) {
   const int32_t bank = TakeNumber();
   if (bank < 0) return -1;
   void* storage = reuse ? SpareStorage.Take(static_cast<size_t>(size)) : nullptr;
-  BankTable.rows[bank] = {static_cast<int16_t>(type),
-                          static_cast<int16_t>(structure),
-                          0,
-                          storage ? storage : QZ_AllocMem(size),
-                          size,
-                          false};
+  void* data = storage ? storage : QZ_AllocMem(size);
+  // Storage taken up again is a new storage too: what was handed over from it
+  // before belonged to another bank.
+  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, data, size, false,
+                          data ? NewStorage() : 0};
   return bank;
 }
 
@@ -136,7 +142,7 @@ void SyncSlot(int32_t bank) {
   } else {
     if (row->held) ForgetHeldBank(bank);
     LinkList_FreeItem(BankTable.allocator, bank);
-    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false};
+    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false, 0};
   }
 }
 
@@ -171,6 +177,7 @@ QZ_API void VM_Resize(int32_t bank, int32_t newSize) {
   if (!data) return;
   const int32_t kept = std::min(row->size, newSize);
   std::memset(static_cast<char*>(data) + kept, 0, static_cast<size_t>(newSize + 8 - kept));
+  if (data != row->data) row->storage = NewStorage();
   row->data = data;
   row->size = newSize;
 }

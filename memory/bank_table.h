@@ -17,6 +17,10 @@ struct BankEntry {
   void* data;
   int32_t size;  // bytes requested for the bank
   bool held;     // the library's own bank, kept by a HeldBank (memory/held_bank.h)
+  // Tells this storage from any other the slot held before or holds later,
+  // also at the same address: every new storage gets a new number, and the
+  // number moves with the storage. 0 for none.
+  uint32_t storage;
 };
 
 struct BankTableState {
@@ -37,6 +41,12 @@ inline BankEntry* SlotRow(int32_t bank) {
 inline BankEntry* BankRow(int32_t bank) {
   BankEntry* row = SlotRow(bank);
   return row && row->data ? row : nullptr;
+}
+
+// The storage number of bank n, 0 when the bank does not exist.
+inline uint32_t StorageOf(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->storage : 0;
 }
 
 // Makes a table of slots (fewer than 1 count as 1) with slot 0 taken,
