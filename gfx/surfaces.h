@@ -81,7 +81,12 @@ inline int32_t LockSurface(const SurfaceBlocks& b) {
   if (b.lock->locked != 0) return 0;
   if (!OnPlatform(b.type->renderTo)) return LockFxStore(b);
   QzSurface* surface = GfxSurface(b);
-  QzLockedRect locked{};
+  // Only the words read below are cleared: the whole record is zeroed with
+  // a string store, whose start-up costs a tenth of a small sprite's blit.
+  QzLockedRect locked;
+  locked.pixels = nullptr;
+  locked.pitch = 0;
+  locked.format.rgbBitCount = 0;
   if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
   // Pixels narrower than the format code says would let drawing run past
   // each row (a screen whose depth and format disagree): not lockable.
