@@ -76,11 +76,19 @@ Decoded MulAdd(const Operands& w, const Decoded& mul) {
   const Operands add = w.Next(Words(OP_MUL));
   if (add[0] != OP_ADD) return mul;
   const Decoded sum = ThreePairs(add, Form::kPlain, Form::kAddFFF);
-  if (sum.form != Form::kAddFFF || (sum.b != mul.a && sum.c != mul.a)) return mul;
+  // The addend is read with the factors, before the product is stored: a sum
+  // of the product with itself is left to the two forms.
+  if (sum.form != Form::kAddFFF || (sum.b != mul.a && sum.c != mul.a) || sum.b == sum.c) return mul;
   // Addition keeps its operand order: with two NaNs it decides whose is kept.
-  Decoded fused = Form3(sum.b == mul.a ? Form::kMulAddFFF : Form::kMulAddSwappedFFF, mul.a, mul.b, mul.c);
+  const bool inOrder = sum.b == mul.a;
+  // A sum that a factor reads again (x = x * k + c) chains through the held
+  // float; any other pair reads its factors from memory, checking nothing.
+  const bool chained = mul.b == sum.a || mul.c == sum.a;
+  const Form form = chained ? (inOrder ? Form::kMulAddHeldFFF : Form::kMulAddHeldSwappedFFF)
+                            : (inOrder ? Form::kMulAddFFF : Form::kMulAddSwappedFFF);
+  Decoded fused = Form3(form, mul.a, mul.b, mul.c);
   fused.more[0] = sum.a;
-  fused.more[1] = sum.b == mul.a ? sum.c : sum.b;
+  fused.more[1] = inOrder ? sum.c : sum.b;
   return fused;
 }
 

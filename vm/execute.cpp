@@ -238,17 +238,21 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   Entry* e = nullptr;                       // the entry run, once the call has gone over to the entries
   Entry*& loopHead = program.loopHead;
   Entry*& returnHead = program.returnHead;
+  int32_t& returnPosition = program.returnPosition;
   Entry*& calleeHead = program.calleeHead;
   int32_t& heldIndex = program.heldIndex;
   float held = 0.0f;
-  int32_t beyondMark = budget > kPlainCounted ? budget - kPlainCounted : 0;
-  remaining = budget - beyondMark;
+  int32_t beyondMark = 0;
+  if (budget > kPlainCounted) {
+    beyondMark = budget - kPlainCounted;
+    remaining = kPlainCounted;
+  }
   PLAIN_DISPATCH();
 
 budget_mark:
+  if (__builtin_expect(beyondMark == 0, 1)) goto finish;  // the budget is spent
   remaining = beyondMark;
   beyondMark = 0;
-  if (__builtin_expect(remaining == 0, 1)) goto finish;
   if (e) goto to_entry;
   goto to_entries;
 to_entries:
@@ -262,6 +266,7 @@ to_entries:
   program.lastTouched = -1;
   loopHead = entries;
   returnHead = entries;
+  returnPosition = VM_CodePosition(vm, 0);
   calleeHead = entries;
   heldIndex = -1;
 to_entry:
@@ -292,7 +297,7 @@ seen: {
   e->a = decoded.a;
   e->b = decoded.b;
   e->c = decoded.c;
-  if (decoded.form == Form::kMulAddFFF || decoded.form == Form::kMulAddSwappedFFF) {
+  if (IsMulAdd(decoded.form)) {
     e->more[0] = decoded.more[0];
     e->more[1] = decoded.more[1];
   } else {
@@ -347,7 +352,7 @@ op_OP_JUMP_ZERO_A:
 op_OP_JUMP_ZERO_B:
   LEAVE_ENTRIES();
 plain_OP_JUMP_ZERO_A:
-// clang-format off
+  // clang-format off
   plain_OP_JUMP_ZERO_B: {
   // clang-format on
   int32_t value;
@@ -733,29 +738,30 @@ new_loop_head:
   QZ_VM_COMPARE_JUMP_FORM(CmpGeJumpZeroIII, OP_CMP_GE, >=)
 #undef QZ_VM_COMPARE_JUMP_FORM
 
-  // A float product and a sum that reads it, in the sum's operand order. No
-  // check may fail once the product is stored (see held_stale).
+  // A float product and a sum that reads it, in the sum's operand order (the
+  // addend is never the product); the sum is held for the next float form.
   static_assert(!Counted(OP_MUL) && !Counted(OP_ADD));
-  FORM(MulAddFFF) {
-    float b, c, d;
-    HELD_FLOAT(b, b);
-    HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, OrderedMul(b, c));
-    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], OrderedAdd(held, d));
-    e += Words(OP_MUL) + Words(OP_ADD);
-    NEXT_ENTRY(OP_ADD);
+#define QZ_VM_MUL_ADD_FORM(form, read, sum) \
+  FORM(form) {                              \
+    float b, c;                             \
+    read(b, b);                             \
+    read(c, c);                             \
+    const float addend = FLOAT(more[1]);    \
+    const float product = OrderedMul(b, c); \
+    FLOAT(a) = product;                     \
+    HOLD_FLOAT(e->more[0], sum);            \
+    e += Words(OP_MUL) + Words(OP_ADD);     \
+    NEXT_ENTRY(OP_ADD);                     \
   }
-  FORM(MulAddSwappedFFF) {
-    float b, c, d;
-    HELD_FLOAT(b, b);
-    HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, OrderedMul(b, c));
-    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], OrderedAdd(d, held));
-    e += Words(OP_MUL) + Words(OP_ADD);
-    NEXT_ENTRY(OP_ADD);
-  }
+#define QZ_VM_FROM_MEMORY(out, field) out = FLOAT(field)
+  QZ_VM_MUL_ADD_FORM(MulAddFFF, QZ_VM_FROM_MEMORY, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddSwappedFFF, QZ_VM_FROM_MEMORY, OrderedAdd(addend, product))
+  // A chain: the factors may be the held sum, checked before anything is
+  // stored (see held_stale).
+  QZ_VM_MUL_ADD_FORM(MulAddHeldFFF, HELD_FLOAT, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddHeldSwappedFFF, HELD_FLOAT, OrderedAdd(addend, product))
+#undef QZ_VM_FROM_MEMORY
+#undef QZ_VM_MUL_ADD_FORM
 
   // The callee, taken from calleeHead, the last decoded CALL's, when a
   // predicted branch finds it equal to the target, as NEXT takes its head.
@@ -765,15 +771,23 @@ new_loop_head:
     e = calleeHead;                                             \
   } while (0)
 
+  // The frame of a decoded CALL: its return position, which returnHead and
+  // returnPosition remember, and its result count.
+#define CALL_FRAME()                                                                              \
+  do {                                                                                            \
+    returnPosition = VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2); \
+    stack.PushKnown(ENTRY_ADDRESS, returnPosition);                                               \
+    stack.PushKnown(ENTRY_ADDRESS, e->b);                                                         \
+    returnHead = e + Words(OP_CALL) + 2;                                                          \
+  } while (0)
+
   // CALL with one integer argument: the frame's three entries are checked
   // for room once; a stack without room for them takes the plain handler,
   // which drops what does not fit.
   FORM(CallI) {
     if (!stack.HasRoomFor(3)) goto plain;
-    stack.PushKnown(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2));
-    stack.PushKnown(ENTRY_ADDRESS, e->b);
+    CALL_FRAME();
     stack.PushKnown(ENTRY_INT, INT(a));
-    returnHead = e + Words(OP_CALL) + 2;
     CALL_TARGET();
     NEXT_ENTRY(OP_CALL);
   }
@@ -784,13 +798,11 @@ new_loop_head:
   FORM(CallPopVarsI) {
     if (remaining < 2 || !stack.HasRoomFor(3)) goto plain;
     const int32_t argument = INT(a);
-    stack.PushKnown(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2));
-    stack.PushKnown(ENTRY_ADDRESS, e->b);
+    CALL_FRAME();
     stack.PushKnown(ENTRY_INT, argument);
     --stack.count;
     INT(c) = argument;
     --remaining;
-    returnHead = e + Words(OP_CALL) + 2;
     CALL_TARGET();
     NEXT_ENTRY(OP_POP_VARS);
   }
@@ -802,24 +814,24 @@ new_loop_head:
     NEXT_ENTRY(OP_POP_VARS);
   }
 
-  // RETURN_VALUES when the frame asks for one result.
-  // The return is taken from returnHead, the entry after the last decoded
-  // CALL, when a predicted branch finds it equal to the popped position (a
-  // call that made no other call), so that the next handler need not wait for
-  // the position's load from the stack.
+  // RETURN_VALUES when the frame asks for one result. A return to the
+  // position the last decoded CALL pushed (a call that made no other call)
+  // goes to returnHead, with no check of the position (that CALL made it);
+  // the next handler need not wait for the position's load from the stack.
   FORM(ReturnValuesI) {
     int32_t offset;
-    Entry* back;
     if (!stack.HasTop() || stack.count < 2 || stack.Below(0).kind != ENTRY_ADDRESS || stack.Below(0).value != 1 ||
-        stack.Below(1).kind != ENTRY_ADDRESS || !ReturnOffset(vm, codeWords, stack.Below(1).value, offset))
+        stack.Below(1).kind != ENTRY_ADDRESS)
       goto plain;
+    const int32_t result = INT(a);
+    if (__builtin_expect(stack.Below(1).value == returnPosition, 1)) {
+      e = returnHead;
+    } else {
+      if (!ReturnOffset(vm, codeWords, stack.Below(1).value, offset)) goto plain;
+      e = entries + offset;
+    }
     stack.count -= 2;
-    stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
-    back = entries + offset;
-    QZ_VM_GOTO_UNLESS_EQUAL(back, returnHead, returned_elsewhere);
-    back = returnHead;
-  returned_elsewhere:
-    e = back;
+    stack.PushKnown(ENTRY_INT, result);  // in the room the frame left
     // A caller that takes the result with a decoded POP_VARS of one integer
     // (compiled code nearly always does) has it here, its stack entry left as
     // the pop leaves it; the budget must cover both.
