@@ -88,69 +88,71 @@ class LockedPixels {
   const LockBuffer* lock_ = nullptr;
 };
 
-// The pixels a software blit reads from an image: its FX buffer, or, when it
-// has none, the store it renders to, locked for the blit. Nothing when
-// neither can be read (nothing is drawn), so the raster library never reads
-// beyond a store.
-class ImageSource {
- public:
-  // synced: Synced() of the call, as its target bracket asked it.
-  ImageSource(int32_t bank, const ImageRecord& image, bool synced) {
-    if (FxBufferUsable(image)) {
-      const FXImage& fx = image.fx;
-      const int32_t w = image.size.width, h = image.size.height;
-      if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h, synced)) {
-        HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, w, h), synced);
-      }
-      ready_ = true;
-    } else if (OnPlatform(image.type.renderTo)) {
-      locked_.Open(bank);
-      if (locked_) {
-        HandSource(locked_.Buffer(), synced);
-        ready_ = true;
-      }
-    }
-  }
-  explicit operator bool() const { return ready_; }
-
- private:
-  bool ready_ = false;
-  LockedPixels locked_;
-};
-
-int32_t PlatformBlit(const BlitStart& b, const Rect& s, const Rect& d, bool clipped, int32_t mode) {
-  if (s.Empty()) return 1;
-  QzSurface* target = GfxSurface(BlocksOf(*b.target));
-  const bool fromVideo = b.image->type.renderTo == QZ_IMAGE_VIDEO;
-  QzSurface* source = fromVideo ? b.image->videoSurface : b.image->texture;
+// from and to: S and D; clipped says whether the viewport cut them.
+int32_t PlatformBlit(const CurrentSurfaceState& current, const ImageRecord& image, QzRect from, QzRect to, bool clipped,
+                     int32_t mode) {
+  QzSurface* target = GfxSurface(BlocksOf(current));
+  const bool fromVideo = image.type.renderTo == QZ_IMAGE_VIDEO;
+  QzSurface* source = fromVideo ? image.videoSurface : image.texture;
   if (!target || !source) return 1;
   const bool masked = mode == QZ_BLIT_MASKED;
-  const QzRect from = s.ToQz();
   if (clipped) {
-    const QzRect to = d.ToQz();
     target->vtbl->Blt(target, &to, source, &from, kBltFlags | (masked ? QZ_BLT_KEYSRC : 0), 0);
   } else {
     const uint32_t flags = fromVideo ? (masked ? QZ_BLTFAST_SRCCOLORKEY : QZ_BLTFAST_WAIT)
                                      : QZ_BLTFAST_WAIT | (masked ? QZ_BLTFAST_SRCCOLORKEY : 0);
-    target->vtbl->BltFast(target, int32_t(d.left), int32_t(d.top), source, &from, flags);
+    target->vtbl->BltFast(target, to.left, to.top, source, &from, flags);
   }
   return 1;
 }
 
-// A whole image is handed over uncut at its position; the raster library's
-// clip does the cutting. A part goes as clipped here.
-int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whole, int64_t x, int64_t y, int32_t mode) {
-  if (s.Empty()) return 1;
+// The arguments of the raster library's blit: the source rectangle, and
+// where its first pixel goes.
+struct RasterBlitArgs {
+  int32_t left, top, right, bottom, x, y;
+};
+
+// A blit from the pixels an image renders to, when its FX buffer cannot be
+// read: its platform store locked for the blit. Nothing is drawn when that
+// cannot be had either, so the raster library never reads beyond a store.
+[[gnu::noinline]] void BlitFromRenderStore(int32_t bank, const ImageRecord& image, const RasterBlitArgs& a,
+                                           int32_t mode, bool synced) {
+  if (!OnPlatform(image.type.renderTo)) return;
+  LockedPixels source;
+  source.Open(bank);
+  if (!source) return;
+  HandSource(source.Buffer(), synced);
+  RasterCall(Raster.Blit, a.left, a.top, a.right, a.bottom, a.x, a.y, image.maskColour, mode);
+}
+
+// Hands over an image's FX buffer, found usable, as the source. Out of the
+// blit's way: a sprite drawn again finds its source in force.
+[[gnu::noinline]] void HandFxBuffer(const ImageRecord& image, bool synced) {
+  const FXImage& fx = image.fx;
+  HandSource(BankBuffer(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height), synced);
+}
+
+// The image's FX buffer handed over as the source, unless it is in force
+// already; false when it cannot be read.
+[[gnu::always_inline]] inline bool HandFxSource(const ImageRecord& image, bool synced) {
+  if (!FxBufferUsable(image)) return false;
+  const FXImage& fx = image.fx;
+  if (!SourceInForce(fx.fxBank, fx.fxPixels, fx.fxPitch, fx.fxFormat, image.size.width, image.size.height, synced)) {
+    HandFxBuffer(image, synced);
+  }
+  return true;
+}
+
+// The blit by the raster library, inside the target bracket, from the
+// image's FX buffer or else the store it renders to. Inlined into each blit,
+// so that its arguments stay in registers.
+[[gnu::always_inline]] inline int32_t SoftwareBlit(const BlitStart& b, const RasterBlitArgs& a, int32_t mode) {
   TargetBracket target(*b.target, b.view);
   if (!target) return 0;
-  ImageSource source(b.bank, *b.image, target.IsSynced());
-  if (!source) return 1;
-  const int32_t mask = b.image->maskColour;
-  if (whole) {
-    RasterCall(Raster.Blit, 0, 0, b.image->size.width, b.image->size.height, int32_t(x), int32_t(y), mask, mode);
+  if (HandFxSource(*b.image, target.IsSynced())) {
+    RasterCall(Raster.Blit, a.left, a.top, a.right, a.bottom, a.x, a.y, b.image->maskColour, mode);
   } else {
-    RasterCall(Raster.Blit, int32_t(s.left), int32_t(s.top), int32_t(s.right), int32_t(s.bottom), int32_t(d.left),
-               int32_t(d.top), mask, mode);
+    BlitFromRenderStore(b.bank, *b.image, a, mode, target.IsSynced());
   }
   return 1;
 }
@@ -163,10 +165,17 @@ int32_t SoftwareBlit(const BlitStart& b, const Rect& s, const Rect& d, bool whol
   const bool clipped = ClipToViewport(s, d, b.view);
   const int32_t to = b.target->currentType->renderTo, from = b.image->type.renderTo;
   if (to == QZ_IMAGE_VIDEO && OnPlatform(from)) {
-    return PlatformBlit(b, s, d, clipped, mode);
+    return s.Empty() ? 1 : PlatformBlit(*b.target, *b.image, s.ToQz(), d.ToQz(), clipped, mode);
   }
   if ((to == QZ_IMAGE_VIDEO && from == QZ_IMAGE_FX) || (to == QZ_IMAGE_FX && IsDrawable(from))) {
-    return SoftwareBlit(b, s, d, whole, x, y, mode);
+    if (s.Empty()) return 1;
+    // A whole image is handed over uncut at its position; the raster
+    // library's clip does the cutting. A part goes as clipped here.
+    const RasterBlitArgs a =
+        whole ? RasterBlitArgs{0, 0, b.image->size.width, b.image->size.height, int32_t(x), int32_t(y)}
+              : RasterBlitArgs{int32_t(s.left),   int32_t(s.top),  int32_t(s.right),
+                               int32_t(s.bottom), int32_t(d.left), int32_t(d.top)};
+    return SoftwareBlit(b, a, mode);
   }
   return 1;
 }

@@ -38,7 +38,7 @@ struct BlitGeometry {
     s.top = 0;
   }
   // Compared before dividing: a division costs a tenth of a small sprite.
-  const int sb = BytesPerPixel(src.format);
+  const int sb = src.Bytes();
   if (src.pitch > 0 && s.right * sb > src.pitch) {
     const int64_t rowPixels = src.pitch / sb;
     if (flipX) dx += s.right - rowPixels;
@@ -65,7 +65,7 @@ struct BlitGeometry {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
   if (src.pitch < 0 || dst.pitch < 0) return false;
-  const int sb = BytesPerPixel(src.format), db = BytesPerPixel(dst.format);
+  const int sb = src.Bytes(), db = dst.Bytes();
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const uint8_t* sFirst = src.At(sx0, sy0);
@@ -81,7 +81,7 @@ using Scratch = std::unique_ptr<uint8_t[]>;
 // copy's positions. A buffer without pixels when the copy cannot be had.
 Buffer ScratchSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& local) {
   const Buffer& src = g_raster.src;
-  const int sb = BytesPerPixel(src.format);
+  const int sb = src.Bytes();
   const int64_t sx0 = std::min(g.sx, g.sx + (g.w - 1) * g.stepX);
   const int64_t sy0 = std::min(g.sy, g.sy + (g.h - 1) * g.stepY);
   const int32_t pitch = int32_t(g.w * sb);
@@ -90,7 +90,7 @@ Buffer ScratchSource(const BlitGeometry& g, Scratch& scratch, BlitGeometry& loca
   CopyRows(scratch.get(), pitch, src.At(sx0, sy0), src.pitch, size_t(pitch), g.h);
   local.sx = g.sx - sx0;
   local.sy = g.sy - sy0;
-  return Buffer{scratch.get(), pitch, src.format};
+  return Buffer::Of(scratch.get(), pitch, src.format);
 }
 
 // The source of a blit that reads the destination, and the blit's geometry
@@ -118,7 +118,7 @@ struct UnaliasedSource {
 void CopyBlitRows(const BlitGeometry& g) {
   const Buffer& src = g_raster.src;
   const Buffer& dst = g_raster.dst;
-  const size_t bytes = size_t(g.w) * size_t(BytesPerPixel(dst.format));
+  const size_t bytes = size_t(g.w) * size_t(dst.Bytes());
   if (!Overlapping(g)) {
     CopyRows(dst.At(g.dx, g.dy), dst.pitch, src.At(g.sx, g.sy), src.pitch, bytes, g.h);
     return;
@@ -173,6 +173,36 @@ bool CombineBlit(const BlitGeometry& g, bool keyed, uint32_t mask, WithCombine&&
   return true;
 }
 
+// The blits of VGFX_Blit, each on its own so that the hot ones (a plain or
+// keyed copy of a small sprite) save few registers and spill nothing.
+[[gnu::noinline]] int32_t CopyBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y) {
+  BlitGeometry g;
+  if (!ClipBlit({left, top, right, bottom}, x, y, false, false, g)) return 0;
+  CopyBlitRows(g);
+  return 1;
+}
+
+[[gnu::noinline]] int32_t KeyedCopyBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y,
+                                        uint32_t mask) {
+  BlitGeometry g;
+  if (!ClipBlit({left, top, right, bottom}, x, y, false, false, g)) return 0;
+  const UnaliasedSource u(g);
+  if (!u.src.pixels) return 0;
+  WithFormat(g_raster.dst.format, [&](auto fmt) {
+    using P = decltype(fmt);
+    CopyKeyedRows<P>(u.src, *u.g, P::Pack(mask) & P::keyMask);
+  });
+  return 1;
+}
+
+[[gnu::noinline]] int32_t InkBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y,
+                                  uint32_t mask, int32_t mode) {
+  BlitGeometry g;
+  if (!ClipBlit({left, top, right, bottom}, x, y, false, false, g)) return 0;
+  const Ink ink = InkOf(mode);
+  return CombineBlit(g, (mode & VGFX_MODE_MASKED) != 0, mask, [&](auto&& run) { WithInkCombine(ink, run); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -180,24 +210,13 @@ extern "C" {
 QZ_API int32_t VGFX_Blit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mask,
                          int32_t mode) {
   const Buffer& dst = g_raster.dst;
-  BlitGeometry g;
-  if (!dst.Usable() || !g_raster.src.Usable() || !ClipBlit({left, top, right, bottom}, x, y, false, false, g)) return 0;
-  const bool keyed = (mode & VGFX_MODE_MASKED) != 0;
-  const Ink ink = InkOf(mode);
-  const bool sameFormat = FormatEntry(dst.format).type == FormatEntry(g_raster.src.format).type;
-  if (sameFormat && ink == kReplace && !keyed) {
-    CopyBlitRows(g);
-  } else if (sameFormat && ink == kReplace) {
-    const UnaliasedSource u(g);
-    if (!u.src.pixels) return 0;
-    WithFormat(dst.format, [&](auto fmt) {
-      using P = decltype(fmt);
-      CopyKeyedRows<P>(u.src, *u.g, P::Pack(uint32_t(mask)) & P::keyMask);
-    });
-  } else {
-    return CombineBlit(g, keyed, uint32_t(mask), [&](auto&& run) { WithInkCombine(ink, run); });
+  const Buffer& src = g_raster.src;
+  if (!dst.Usable() || !src.Usable()) return 0;
+  if (InkOf(mode) != kReplace || dst.entry.type != src.entry.type) {
+    return InkBlit(left, top, right, bottom, x, y, uint32_t(mask), mode);
   }
-  return 1;
+  if ((mode & VGFX_MODE_MASKED) != 0) return KeyedCopyBlit(left, top, right, bottom, x, y, uint32_t(mask));
+  return CopyBlit(left, top, right, bottom, x, y);
 }
 
 QZ_API int32_t VGFX_BlitFX(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y, int32_t mode,

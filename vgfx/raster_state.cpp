@@ -13,9 +13,7 @@ using qz::vgfx::g_raster;
 
 namespace {
 void SetBuffer(qz::vgfx::Buffer& b, void* pixels, int32_t pitch, int32_t format) {
-  b.pixels = static_cast<uint8_t*>(pixels);
-  b.pitch = pitch;
-  b.format = format;
+  b = qz::vgfx::Buffer::Of(pixels, pitch, format);
   ++g_raster.changes;
 }
 }  // namespace

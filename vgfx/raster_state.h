@@ -10,14 +10,21 @@
 
 namespace qz::vgfx {
 
+// A buffer as set, with its format code's entry looked up once: a blit of a
+// small sprite would otherwise look it up several times over.
 struct Buffer {
   uint8_t* pixels = nullptr;
   int32_t pitch = 0;
   int32_t format = 0;
+  pixel::CodeEntry entry{};
 
-  bool Usable() const { return pixels != nullptr && pixel::BytesPerPixel(format) != 0; }
+  static Buffer Of(void* pixels, int32_t pitch, int32_t format) {
+    return {static_cast<uint8_t*>(pixels), pitch, format, pixel::FormatEntry(format)};
+  }
+  int Bytes() const { return entry.bytes; }
+  bool Usable() const { return pixels != nullptr && entry.bytes != 0; }
   uint8_t* Row(int64_t y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
-  uint8_t* At(int64_t x, int64_t y) const { return Row(y) + static_cast<ptrdiff_t>(x) * pixel::BytesPerPixel(format); }
+  uint8_t* At(int64_t x, int64_t y) const { return Row(y) + static_cast<ptrdiff_t>(x) * entry.bytes; }
 };
 
 // Half-open rectangle in 64-bit so that sums of int32 coordinates never overflow.
