@@ -21,10 +21,12 @@ namespace qz::vm {
   X(Plain)                                                                                                          \
   X(MoveII)                                                                                                         \
   X(MoveIF)                                                                                                         \
-  X(MoveFI) X(MoveFF) X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI) X(AddIII) X(SubIII) X(MulIII) \
-      X(DivIII) X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF) X(AddInt) X(SubInt) X(MulInt) X(DivInt) X(AndIII) X(OrIII)  \
-          X(XorIII) X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII) X(CallI) X(PopVarsI)    \
-              X(ReturnValuesI) /* fused: an instruction and the next one, which reads its result */                 \
+  X(MoveFI)                                                                                                         \
+  X(MoveFF) X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI) X(AddIII) X(SubIII) X(MulIII) X(DivIII) \
+      X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF) X(AddInt) X(SubInt) X(MulInt) X(DivInt) X(AndIII) X(OrIII) X(XorIII)  \
+          X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII) X(CallI) X(PopVarsI)              \
+              X(ReturnValuesI) X(AddHeldFFF) X(SubHeldFFF) X(MulHeldFFF)                                            \
+                  X(DivHeldFFF) /* fused: an instruction and the next one, which reads its result */                \
       X(CallPopVarsI) X(MulAddFFF) X(MulAddSwappedFFF) X(MulAddHeldFFF) X(MulAddHeldSwappedFFF) X(CmpEqJumpZeroIII) \
           X(CmpNeJumpZeroIII) X(CmpLtJumpZeroIII) X(CmpGtJumpZeroIII) X(CmpLeJumpZeroIII) X(CmpGeJumpZeroIII)
 

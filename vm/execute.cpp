@@ -149,26 +149,28 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 #define FORM(name)   form_##name:
 #define INT(field)   s.ints[e->field]
 #define FLOAT(field) s.floats[e->field]
-// A float operand of a float form: the value the last float form stored, held
-// in a register, when it is that variable and memory still has its bits, so
-// that a chain of float operations need not wait for each store to reach the
-// next load (a float store forwarded to a load costs more than the operation).
-// The choice is a branch (QZ_VM_GOTO_IF_EQUAL), not a select that waits for
-// the load after all. A mismatch (the host or
-// another instruction wrote the variable) runs the entry again from memory,
-// so a form reads its held operands before it stores anything. (No variable
-// with an initializer may come before the labels in their block: clang takes
-// every label of the function for a target of an asm goto.)
-#define HELD_FLOAT(out, field)                                                      \
-  do {                                                                              \
-    __label__ held_, done_;                                                         \
-    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                                \
-    out = FLOAT(field);                                                             \
-    goto done_;                                                                     \
-  held_:                                                                            \
-    if (__builtin_expect(BitsOf(FLOAT(field)) != BitsOf(held), 0)) goto held_stale; \
-    out = held;                                                                     \
-  done_:;                                                                           \
+// A float operand of a held float form (one the decoder found in a chain):
+// the value the last held form stored, held in a register, when it is that
+// variable and memory still has its bits, so that a chain of float
+// operations need not wait for each store to reach the next load (a float
+// store forwarded to a load costs more than the operation). Both choices are
+// branches (QZ_VM_GOTO_*), not a select that waits for the load after all.
+// Memory is always right: any other writer (another form, a MOVE, a plain
+// handler, the host) leaves bits that differ from the held ones, and the
+// operand is read from memory. (No variable with an initializer may come
+// before the labels in their block: clang takes every label of the function
+// for a target of an asm goto.)
+#define HELD_FLOAT(out, field)                                            \
+  do {                                                                    \
+    __label__ held_, memory_, done_;                                      \
+    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                      \
+  memory_:                                                                \
+    out = FLOAT(field);                                                   \
+    goto done_;                                                           \
+  held_:                                                                  \
+    QZ_VM_GOTO_UNLESS_EQUAL(BitsOf(FLOAT(field)), BitsOf(held), memory_); \
+    out = held;                                                           \
+  done_:;                                                                 \
   } while (0)
 #define HOLD_FLOAT(index, value) \
   do {                           \
@@ -352,7 +354,7 @@ op_OP_JUMP_ZERO_A:
 op_OP_JUMP_ZERO_B:
   LEAVE_ENTRIES();
 plain_OP_JUMP_ZERO_A:
-  // clang-format off
+// clang-format off
   plain_OP_JUMP_ZERO_B: {
   // clang-format on
   int32_t value;
@@ -701,19 +703,27 @@ new_loop_head:
   QZ_VM_BINARY_FORM(CmpGeIII, OP_CMP_GE, INT, static_cast<float>(b) >= static_cast<float>(c) ? 1 : 0)
 #undef QZ_VM_BINARY_FORM
 
-#define QZ_VM_FLOAT_FORM(form, op, expression) \
-  FORM(form) {                                 \
-    float b, c;                                \
-    HELD_FLOAT(b, b);                          \
-    HELD_FLOAT(c, c);                          \
-    HOLD_FLOAT(e->a, expression);              \
-    e += Words(op);                            \
-    NEXT_ENTRY(op);                            \
+  // Float arithmetic: outside a chain from memory, in one through the held
+  // float (see HELD_FLOAT).
+#define QZ_VM_FLOAT_FORM(form, op, read, store, expression) \
+  FORM(form) {                                              \
+    float b, c;                                             \
+    read(b, b);                                             \
+    read(c, c);                                             \
+    store(e->a, expression);                                \
+    e += Words(op);                                         \
+    NEXT_ENTRY(op);                                         \
   }
-  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, OrderedAdd(b, c))
-  QZ_VM_FLOAT_FORM(SubFFF, OP_SUB, b - c)
-  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, OrderedMul(b, c))
-  QZ_VM_FLOAT_FORM(DivFFF, OP_DIV, DivideOrZero(b, c))
+#define QZ_VM_FROM_MEMORY(out, field) out = FLOAT(field)
+#define QZ_VM_TO_MEMORY(index, value) s.floats[index] = (value)
+#define QZ_VM_FLOAT_FORMS(name, op, expression)                                   \
+  QZ_VM_FLOAT_FORM(name##FFF, op, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, expression) \
+  QZ_VM_FLOAT_FORM(name##HeldFFF, op, HELD_FLOAT, HOLD_FLOAT, expression)
+  QZ_VM_FLOAT_FORMS(Add, OP_ADD, OrderedAdd(b, c))
+  QZ_VM_FLOAT_FORMS(Sub, OP_SUB, b - c)
+  QZ_VM_FLOAT_FORMS(Mul, OP_MUL, OrderedMul(b, c))
+  QZ_VM_FLOAT_FORMS(Div, OP_DIV, DivideOrZero(b, c))
+#undef QZ_VM_FLOAT_FORMS
 #undef QZ_VM_FLOAT_FORM
 
   // A comparison and the zero jump on its result: two counted opcodes, so a
@@ -739,27 +749,25 @@ new_loop_head:
 #undef QZ_VM_COMPARE_JUMP_FORM
 
   // A float product and a sum that reads it, in the sum's operand order (the
-  // addend is never the product); the sum is held for the next float form.
+  // addend is never the product), from memory or in a chain.
   static_assert(!Counted(OP_MUL) && !Counted(OP_ADD));
-#define QZ_VM_MUL_ADD_FORM(form, read, sum) \
-  FORM(form) {                              \
-    float b, c;                             \
-    read(b, b);                             \
-    read(c, c);                             \
-    const float addend = FLOAT(more[1]);    \
-    const float product = OrderedMul(b, c); \
-    FLOAT(a) = product;                     \
-    HOLD_FLOAT(e->more[0], sum);            \
-    e += Words(OP_MUL) + Words(OP_ADD);     \
-    NEXT_ENTRY(OP_ADD);                     \
+#define QZ_VM_MUL_ADD_FORM(form, read, store, sum) \
+  FORM(form) {                                     \
+    float b, c;                                    \
+    read(b, b);                                    \
+    read(c, c);                                    \
+    const float addend = FLOAT(more[1]);           \
+    const float product = OrderedMul(b, c);        \
+    FLOAT(a) = product;                            \
+    store(e->more[0], sum);                        \
+    e += Words(OP_MUL) + Words(OP_ADD);            \
+    NEXT_ENTRY(OP_ADD);                            \
   }
-#define QZ_VM_FROM_MEMORY(out, field) out = FLOAT(field)
-  QZ_VM_MUL_ADD_FORM(MulAddFFF, QZ_VM_FROM_MEMORY, OrderedAdd(product, addend))
-  QZ_VM_MUL_ADD_FORM(MulAddSwappedFFF, QZ_VM_FROM_MEMORY, OrderedAdd(addend, product))
-  // A chain: the factors may be the held sum, checked before anything is
-  // stored (see held_stale).
-  QZ_VM_MUL_ADD_FORM(MulAddHeldFFF, HELD_FLOAT, OrderedAdd(product, addend))
-  QZ_VM_MUL_ADD_FORM(MulAddHeldSwappedFFF, HELD_FLOAT, OrderedAdd(addend, product))
+  QZ_VM_MUL_ADD_FORM(MulAddFFF, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddSwappedFFF, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, OrderedAdd(addend, product))
+  QZ_VM_MUL_ADD_FORM(MulAddHeldFFF, HELD_FLOAT, HOLD_FLOAT, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddHeldSwappedFFF, HELD_FLOAT, HOLD_FLOAT, OrderedAdd(addend, product))
+#undef QZ_VM_TO_MEMORY
 #undef QZ_VM_FROM_MEMORY
 #undef QZ_VM_MUL_ADD_FORM
 
@@ -843,12 +851,6 @@ new_loop_head:
     NEXT_ENTRY(OP_RETURN_VALUES);
   }
 
-held_stale:
-  QZ_VM_COLD_LABEL
-  heldIndex = -1;
-  // clang-format off
-  goto* e->handler;
-  // clang-format on
 finish_at_entry:
   ip = base + (e - entries);
   goto finish;
