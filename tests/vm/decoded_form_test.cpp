@@ -145,9 +145,9 @@ TEST(DecodedForm, UntakenJumpOutsideTheCodeGoesOn) {
   EXPECT_EQ(p.Int(3), 0);
 }
 
-// Float forms take a result the last one stored from a register; a variable
-// written since by another instruction is read again, and a sum that reads
-// the product twice sees it.
+// Float forms in a chain take a result the last one stored from a register;
+// a variable written since by another instruction (or a float form outside
+// any chain) is read again, and a sum that reads the product twice sees it.
 TEST(DecodedForm, FloatChainsSeeEveryWrite) {
   // f1 = f0 * 0.5, f0 = f1 + 1 (or 1 + f1), then f0 = i5 = 10 each round.
   for (const bool productFirst : {true, false}) {
@@ -163,6 +163,20 @@ TEST(DecodedForm, FloatChainsSeeEveryWrite) {
     EXPECT_EQ(reset.Execute(0, 1000).offset, 25);
     EXPECT_EQ(reset.Float(1), 5.0f) << productFirst;
   }
+
+  // f0 = f0 + 1 (a chain), f5 = f0, then f0 = 2 * 3 by a product that is in
+  // no chain: each round's sum starts from 6.
+  Program overwritten({OP_ADD, F(0), F(0), F(1),  //  0
+                       OP_MOVE, F(5), F(0),       //  7
+                       OP_MUL, F(0), F(2), F(3),  // 12
+                       OP_NEXT, I(0), I(1), 0,    // 19
+                       kHostEnd});                // 25
+  overwritten.SetInt(1, 100);
+  overwritten.SetFloat(1, 1.0f);
+  overwritten.SetFloat(2, 2.0f);
+  overwritten.SetFloat(3, 3.0f);
+  EXPECT_EQ(overwritten.Execute(0, 1000).offset, 25);
+  EXPECT_EQ(overwritten.Float(5), 7.0f);
 
   // f1 = f0 * 0.5, f0 = f1 + f1: f0 stays 3.
   Program twice({OP_MUL, F(1), F(0), F(2), OP_ADD, F(0), F(1), F(1), OP_NEXT, I(0), I(1), 0, kHostEnd});
