@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the same benchmarks of two Google Benchmark programs in rounds
 # interleaved on one CPU and prints per benchmark the best figure of each
-# (its ns_per_op or ns_per_iter counter where it has one, else its real time)
-# and second / first.
+# (its ns_per_op or ns_per_iter counter where it has one, else its real time),
+# second / first of those, and the median of the rounds' own second / first.
 # Usage: bench/interleave.sh <first label> <first program> <second label> <second program> [filter]
 # QZ_BENCH_CPU (default 2) and QZ_BENCH_ROUNDS (default 5) choose the CPU and rounds.
 set -eu
@@ -24,11 +24,13 @@ for round in $(seq "$rounds"); do
 done
 
 python3 - "$tmp" "$rounds" "$first_label" "$second_label" <<'PY'
-import json, sys
+import json, statistics, sys
 folder, rounds, labels = sys.argv[1], int(sys.argv[2]), sys.argv[3:5]
-best = {"first": {}, "second": {}}
+sides = ("first", "second")
+best = {side: {} for side in sides}
+each = {side: {} for side in sides}  # per round, for the rounds' own ratios
 order = []
-for side in best:
+for side in sides:
     for r in range(1, rounds + 1):
         for b in json.load(open(f"{folder}/{side}.{r}"))["benchmarks"]:
             name = b["name"].removesuffix("/manual_time")
@@ -41,11 +43,16 @@ for side in best:
             if name not in order:
                 order.append(name)
             best[side][name] = min(value, best[side].get(name, value))
+            each[side].setdefault(name, {})[r] = value
 width = max(len(n) for n in order)
 ratio = f"{labels[1]}/{labels[0]}"
-print(f"{'benchmark':{width}} {labels[0]:>12} {labels[1]:>12} {ratio:>{max(len(ratio), 7)}}")
+column = max(len(ratio), 7)
+print(f"{'benchmark':{width}} {labels[0]:>12} {labels[1]:>12} {ratio:>{column}} {'median':>7}")
 for name in order:
     if name in best["first"] and name in best["second"]:
         a, b = best["first"][name], best["second"][name]
-        print(f"{name:{width}} {a:12.3f} {b:12.3f} {b / a if a > 0 else float('nan'):{max(len(ratio), 7)}.2f}")
+        firsts, seconds = each["first"][name], each["second"][name]
+        ratios = [seconds[r] / firsts[r] for r in firsts if r in seconds and firsts[r] > 0]
+        median = statistics.median(ratios) if ratios else float("nan")
+        print(f"{name:{width}} {a:12.3f} {b:12.3f} {b / a if a > 0 else float('nan'):{column}.2f} {median:7.2f}")
 PY

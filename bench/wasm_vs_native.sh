@@ -11,8 +11,8 @@
 #    play): qzrun --stats natively against the page's fast mode in headless
 #    Chromium, over all its frames and over the second half.
 # Usage: bench/wasm_vs_native.sh [native build] [wasm build]  (default build/
-# and build-wasm/, both built already: qzrun, and the wasm preset with
-# qzrun_node). QZ_BENCH_CPU (default 2) pins the runs, QZ_BENCH_ROUNDS
+# and build-wasm/, both built already: qzrun, and the wasm preset, which
+# makes qzrun_node). QZ_BENCH_CPU (default 2) pins the runs, QZ_BENCH_ROUNDS
 # (default 5) counts the rounds.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +23,6 @@ cpu=${QZ_BENCH_CPU:-2}
 rounds=${QZ_BENCH_ROUNDS:-5}
 pin=""
 command -v taskset >/dev/null && pin="taskset -c $cpu"
-# This build has no threads, so no watchdog: --timeout 0.
 node="node --no-experimental-fetch"
 tmp=$(mktemp -d)
 trap 'kill $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
@@ -36,9 +35,9 @@ for _ in $(seq "$rounds"); do
     program=$here/vm/$loop.qz
     t=$($pin "$native" --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "native $loop $t" >>"$tmp/runs"
-    t=$($pin $node "$wasm/bin/qzrun.js" --timeout 0 --stats "$program" 2>&1 >/dev/null | ms time:)
+    t=$($pin $node "$wasm/bin/qzrun.js" --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "node $loop $t" >>"$tmp/runs"
-    t=$($pin $node --no-liftoff --no-wasm-lazy-compilation "$wasm/bin/qzrun.js" --timeout 0 --stats "$program" 2>&1 >/dev/null | ms time:)
+    t=$($pin $node --no-liftoff --no-wasm-lazy-compilation "$wasm/bin/qzrun.js" --stats "$program" 2>&1 >/dev/null | ms time:)
     echo "turbofan $loop $t" >>"$tmp/runs"
   done
 done

@@ -35,8 +35,7 @@ QZ_API void QZ_Dot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
 QZ_API void QZ_Dot2(int32_t x, int32_t y, int32_t colour, int32_t mode) {
   // No lock and no buffer: the dot goes to the buffer the raster library
   // received last, unless its store has gone since.
-  if (!TargetAt(x, y)) return;
-  CheckDestination();
+  if (!TargetAt(x, y) || DestinationGone()) return;
   RasterCall(Raster.FastDot, x, y, colour, DotMode(mode));
 }
 
@@ -46,7 +45,7 @@ QZ_API void QZ_FastDot_SetCurrentBuffer(void) {
 }
 
 QZ_API int32_t QZ_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) {
-  CheckDestination();
+  if (DestinationGone()) return 0;
   return RasterCall(Raster.FastDot, x, y, colour, mode);
 }
 
@@ -57,7 +56,7 @@ QZ_API int32_t QZ_Point(int32_t x, int32_t y) {
 }
 
 QZ_API int32_t QZ_FastPoint(int32_t x, int32_t y) {
-  CheckDestination();
+  if (DestinationGone()) return 0;
   return RasterCall(Raster.FastPoint, x, y);
 }
 

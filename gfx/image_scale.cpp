@@ -1,10 +1,11 @@
 // Rescaling an image: new stores of the new size, the picture stretched onto
-// them, the old stores released.
+// them, the old stores released (a big FX store's storage kept for the next).
 #include <cmath>
 
 #include "gfx/effect_frame.h"
 #include "gfx/images.h"
 #include "gfx/raster_state.h"
+#include "memory/bank_table.h"
 
 namespace qz::gfx {
 
@@ -30,7 +31,7 @@ struct NewStores {
   // Releases whatever was not taken over.
   ~NewStores() {
     if (holder > 0) QZ_ImageDelete(holder);
-    if (fxBank > 0) VM_Free(fxBank);
+    if (fxBank > 0) memory::FreeKeepingStorage(fxBank);
   }
 };
 
@@ -48,7 +49,7 @@ bool MakeNewStores(const ImageRecord& image, int32_t w, int32_t h, NewStores* ou
     out->fxPitch = FxPitch(w, image.fx.fxFormat);
     const int64_t bytes = int64_t(h + kFxSpareRows) * out->fxPitch;
     if (out->fxPitch < 0 || bytes > INT32_MAX) return false;
-    out->fxBank = VM_Alloc(int32_t(bytes));
+    out->fxBank = memory::AllocReusingStorage(int32_t(bytes));
     if (!VM_BankPtr(out->fxBank)) return false;
   }
   return true;
@@ -76,7 +77,7 @@ void TakeFx(ImageRecord& image, int32_t w, int32_t h, NewStores& fresh) {
   }
   if (fx.hasFX == 1) {
     ForgetStore(VM_BankPtr(fx.fxBank));
-    VM_Free(fx.fxBank);
+    memory::FreeKeepingStorage(fx.fxBank);
   }
   fx = {1, fresh.fxBank, {}, pixels, fresh.fxPitch, fx.fxFormat};
   fresh.fxBank = 0;

@@ -36,6 +36,10 @@ StoreRef StoreOf(int32_t bank, const SurfaceBlocks& b) {
   }
 }
 
+void HandLockedDestination(int32_t bank, const SurfaceBlocks& b, const Viewport& clip, bool synced) {
+  HandDestination(LockedBuffer(bank, b), clip, synced);
+}
+
 void ForgetStore(const void* id) {
   if (!id) return;
   if (Held.dst.store.id == id) Forget(Held.dst, Held.dstSet, Raster.SetBuffer);

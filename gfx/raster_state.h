@@ -13,20 +13,24 @@
 
 namespace qz::gfx {
 
-// The store a buffer's pixels belong to: a bank that must still hold the data
-// it held at hand-over, with at least minSize bytes, and for a platform
-// surface the record word that must still name that surface. id tells one
-// store from another: the surface for a platform store, else the bank's data.
+// The store a buffer's pixels belong to: a bank that must still hold the
+// storage (and data) it held at hand-over, with at least minSize bytes, and
+// for a platform surface the record word that must still name that surface.
+// The storage number tells a bank freed and made again at the same address
+// from the one meant. id tells one store from another: the surface for a
+// platform store, else the bank's data.
 struct StoreRef {
   int32_t bank = 0;
   const void* data = nullptr;
   int32_t minSize = 0;
   QzSurface* const* surfaceField = nullptr;  // read only while the bank still holds data
   const void* id = nullptr;
+  uint32_t storage = memory::StorageOf(bank);
 
   bool Alive() const {
     const memory::BankEntry* row = memory::BankRow(bank);
-    return row && row->data == data && row->size >= minSize && (!surfaceField || *surfaceField == id);
+    return row && row->data == data && row->storage == storage && row->size >= minSize &&
+           (!surfaceField || *surfaceField == id);
   }
 };
 
@@ -46,7 +50,7 @@ struct RasterBuffer {
   bool SameAll(const RasterBuffer& b) const {
     return SameAs(b) && width == b.width && height == b.height && owner == b.owner && store.bank == b.store.bank &&
            store.data == b.store.data && store.minSize == b.store.minSize &&
-           store.surfaceField == b.store.surfaceField && store.id == b.store.id;
+           store.surfaceField == b.store.surfaceField && store.id == b.store.id && store.storage == b.store.storage;
   }
 };
 
@@ -160,6 +164,9 @@ inline void HandDestination(const RasterBuffer& b, const Viewport& clip, bool sy
 inline void HandDestination(const RasterBuffer& b, const Viewport& clip) { HandDestination(b, clip, Synced()); }
 // The destination with the clip last asked for, cut to it.
 inline void HandDestination(const RasterBuffer& b) { HandDestination(b, Held.wanted); }
+// The locked pixels of surface bank with the clip, out of line for the
+// drawing calls, which rarely need it.
+void HandLockedDestination(int32_t bank, const SurfaceBlocks& b, const Viewport& clip, bool synced);
 inline void HandSource(const RasterBuffer& b, bool synced) {
   HandBuffer(Held.src, Held.srcSet, b, Raster.SetSrcBuffer, synced);
 }
@@ -177,8 +184,14 @@ void ForgetStore(const void* id);
 // raster library holds without handing anything over.
 void ForgetDestination();
 void ForgetBlend();
-inline void CheckDestination() {
-  if (Held.dst.pixels && !Held.dst.store.Alive()) ForgetDestination();
+// True (and the destination forgotten) when its store went: the raster
+// library then holds no buffer, so the caller has nothing to draw.
+inline bool DestinationGone() {
+  if (Held.dst.pixels && !Held.dst.store.Alive()) [[unlikely]] {
+    ForgetDestination();
+    return true;
+  }
+  return false;
 }
 inline void CheckBlend() {
   if (Held.blend.pixels && !Held.blend.store.Alive()) ForgetBlend();

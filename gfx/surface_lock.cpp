@@ -27,42 +27,17 @@ T ReadLocked(int32_t bank, T LockBuffer::*word) {
 
 }  // namespace
 
-int32_t LockSurface(const SurfaceBlocks& b) {
-  if (b.lock->locked != 0) return 0;
-  const int32_t renderTo = b.type->renderTo;
-  if (OnPlatform(renderTo)) {
-    QzSurface* surface = GfxSurface(b);
-    QzLockedRect locked{};
-    if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
-    // Pixels narrower than the format code says would let drawing run past
-    // each row (a screen whose depth and format disagree): not lockable.
-    if (int32_t(locked.format.rgbBitCount / 8) < pixel::BytesPerPixel(b.lock->format)) {
-      surface->vtbl->Unlock(surface);
-      return 0;
-    }
-    *b.lock = {1, locked.pixels, locked.pitch, b.lock->format};
-    return 1;
-  }
-  if (renderTo == QZ_IMAGE_FX) {
-    const FXImage* fx = FxStore(b);
-    if (!fx) return 0;
-    *b.lock = {1, fx->fxPixels, fx->fxPitch, b.lock->format};
-    return 1;
-  }
-  return 0;
+int32_t LockFxStore(const SurfaceBlocks& b) {
+  if (b.type->renderTo != QZ_IMAGE_FX) return 0;
+  const FXImage* fx = FxStore(b);
+  if (!fx) return 0;
+  *b.lock = {1, fx->fxPixels, fx->fxPitch, b.lock->format};
+  return 1;
 }
 
-int32_t UnlockSurface(const SurfaceBlocks& b) {
-  if (b.lock->locked != 1) return 0;
-  const int32_t renderTo = b.type->renderTo;
-  if (OnPlatform(renderTo)) {
-    QzSurface* surface = GfxSurface(b);
-    if (!surface || surface->vtbl->Unlock(surface) != QZ_OK) return 0;
-  } else if (renderTo != QZ_IMAGE_FX) {
-    return 0;
-  }
-  b.lock->locked = 0;
-  return 1;
+int32_t RefuseNarrowPixels(QzSurface* surface) {
+  surface->vtbl->Unlock(surface);
+  return 0;
 }
 
 void LetGoBeforeRelease(int32_t bank) {

@@ -15,14 +15,6 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out) {
   return false;
 }
 
-QzSurface* GfxSurface(const SurfaceBlocks& b) {
-  if (b.bankType == QZ_BANK_SCREEN) return static_cast<const ScreenRecord*>(b.record)->surface;
-  const ImageRecord& i = *static_cast<const ImageRecord*>(b.record);
-  if (i.type.renderTo == QZ_IMAGE_VIDEO) return i.videoSurface;
-  if (i.type.renderTo == QZ_IMAGE_TEXTURE) return i.texture;
-  return nullptr;
-}
-
 QzSurface* GfxSurface(int32_t bank) {
   SurfaceBlocks b;
   return FindSurface(bank, &b) ? GfxSurface(b) : nullptr;

@@ -61,15 +61,48 @@ bool FindSurface(int32_t bank, SurfaceBlocks* out);
 
 // The platform surface drawing goes to; null when there is none.
 QzSurface* GfxSurface(int32_t bank);
-QzSurface* GfxSurface(const SurfaceBlocks& b);
+inline QzSurface* GfxSurface(const SurfaceBlocks& b) {
+  if (b.bankType == QZ_BANK_SCREEN) return static_cast<const ScreenRecord*>(b.record)->surface;
+  const ImageRecord& i = *static_cast<const ImageRecord*>(b.record);
+  if (i.type.renderTo == QZ_IMAGE_VIDEO) return i.videoSurface;
+  if (i.type.renderTo == QZ_IMAGE_TEXTURE) return i.texture;
+  return nullptr;
+}
 
 // Locking of the store renderTo names: 1 on success, 0 otherwise. The forms
 // taking blocks are for a caller that has just found them, so that a lock and
-// its unlock look the surface up once.
+// its unlock look the surface up once; they are inline, as every drawing call
+// on an unlocked surface makes one pair.
 int32_t LockSurface(int32_t bank);
 int32_t UnlockSurface(int32_t bank);
-int32_t LockSurface(const SurfaceBlocks& b);
-int32_t UnlockSurface(const SurfaceBlocks& b);
+int32_t LockFxStore(const SurfaceBlocks& b);
+int32_t RefuseNarrowPixels(QzSurface* surface);
+inline int32_t LockSurface(const SurfaceBlocks& b) {
+  if (b.lock->locked != 0) return 0;
+  if (!OnPlatform(b.type->renderTo)) return LockFxStore(b);
+  QzSurface* surface = GfxSurface(b);
+  QzLockedRect locked{};
+  if (!surface || surface->vtbl->Lock(surface, &locked, QZ_LOCK_WAIT) != QZ_OK) return 0;
+  // Pixels narrower than the format code says would let drawing run past
+  // each row (a screen whose depth and format disagree): not lockable.
+  if (int32_t(locked.format.rgbBitCount / 8) < pixel::BytesPerPixel(b.lock->format)) [[unlikely]] {
+    return RefuseNarrowPixels(surface);
+  }
+  *b.lock = {1, locked.pixels, locked.pitch, b.lock->format};
+  return 1;
+}
+inline int32_t UnlockSurface(const SurfaceBlocks& b) {
+  if (b.lock->locked != 1) return 0;
+  const int32_t renderTo = b.type->renderTo;
+  if (OnPlatform(renderTo)) {
+    QzSurface* surface = GfxSurface(b);
+    if (!surface || surface->vtbl->Unlock(surface) != QZ_OK) return 0;
+  } else if (renderTo != QZ_IMAGE_FX) {
+    return 0;
+  }
+  b.lock->locked = 0;
+  return 1;
+}
 // Unlocks before the stores the lock may name are released; a lock that
 // renderTo no longer undoes (the host changed renderTo under it) is dropped,
 // since its pixels go with those stores.

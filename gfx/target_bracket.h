@@ -31,7 +31,7 @@ class TargetBracket {
   explicit TargetBracket(const CurrentSurfaceState& current) { Open(current, DrawableViewport(current)); }
   // The same for a caller that has also cut its viewport with DrawableViewport.
   TargetBracket(const CurrentSurfaceState& current, const Viewport& clip) { Open(current, clip); }
-  ~TargetBracket() {
+  [[gnu::always_inline]] ~TargetBracket() {
     if (lockedHere_) UnlockSurface(blocks_);
   }
   TargetBracket(const TargetBracket&) = delete;
@@ -48,8 +48,9 @@ class TargetBracket {
 
  private:
   // The blocks come from the current surface just found valid: nothing
-  // between here and the unlock can free its bank.
-  void Open(const CurrentSurfaceState& c, const Viewport& clip) {
+  // between here and the unlock can free its bank. Inline, as every drawing
+  // call opens one; handing the destination over is the rare case.
+  [[gnu::always_inline]] void Open(const CurrentSurfaceState& c, const Viewport& clip) {
     blocks_ = BlocksOf(c);
     const LockBuffer& lock = *c.currentLock;
     if (lock.locked == 0) {
@@ -60,8 +61,8 @@ class TargetBracket {
     surface_ = c.currentSurface;
     clip_ = clip;
     synced_ = Synced();
-    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_, synced_)) {
-      HandDestination(LockedBuffer(surface_, blocks_), clip_, synced_);
+    if (!DestinationInForce(surface_, lock, *c.currentSize, clip_, synced_)) [[unlikely]] {
+      HandLockedDestination(surface_, blocks_, clip_, synced_);
     }
   }
 

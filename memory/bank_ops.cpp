@@ -91,6 +91,7 @@ QZ_API void VM_SwapBankPtrs(int32_t a, int32_t b) {
   std::swap(rowA->size, rowB->size);
   std::swap(rowA->type, rowB->type);
   std::swap(rowA->structure, rowB->structure);
+  std::swap(rowA->storage, rowB->storage);
   // Storage moved into or out of a slot: the allocator follows it.
   SyncSlot(a);
   SyncSlot(b);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "memory/held_bank.h"
+#include "pixel/spare_store.h"
 
 namespace qz::memory {
 
@@ -49,6 +50,16 @@ bool GrowBankTable(int32_t newCount) {
   return true;
 }
 
+// A number for a new storage; 0, which stands for none, is skipped on wrapping.
+uint32_t NewStorage() {
+  static uint32_t last = 0;
+  if (++last == 0) ++last;
+  return last;
+}
+
+// The storage of the last big bank released by FreeKeepingStorage.
+pixel::SpareStore<QZ_FreeMem> SpareStorage;
+
 // Reference counts saturate rather than wrap.
 int32_t CountDown(int32_t count) { return count == INT32_MIN ? count : count - 1; }
 
@@ -59,11 +70,44 @@ T RowField(int32_t bank, T BankEntry::*field) {
   return row ? row->*field : T{};
 }
 
-void Release(int32_t bank, BankEntry* row) {
+void Release(int32_t bank, BankEntry* row, bool keepStorage = false) {
   if (row->held) ForgetHeldBank(bank);
-  QZ_FreeMem(row->data);
+  if (keepStorage) {
+    SpareStorage.Keep(row->data, static_cast<size_t>(row->size));
+  } else {
+    QZ_FreeMem(row->data);
+  }
   LinkList_FreeItem(BankTable.allocator, bank);
   *row = BankEntry{};
+}
+
+// A free number taken for a new bank, the table grown when it has none; -1
+// when the table is not open or cannot grow.
+int32_t TakeNumber() {
+  if (!BankTable.allocator) return -1;
+  int32_t bank;
+  while ((bank = LinkList_GetFreeItem(BankTable.allocator)) <= 0) {
+    if (BankTable.slotCount > INT32_MAX - kGrowthSlots) return -1;
+    if (!GrowBankTable(BankTable.slotCount + kGrowthSlots)) return -1;
+  }
+  LinkList_AddItem(BankTable.allocator, bank);
+  return bank;
+}
+
+// A new bank of size bytes on zeroed storage, the spare's when reuse allows
+// and it fits. Storage that cannot be had leaves the row without data: the
+// number is returned but names no bank, and the next growth frees the slot.
+int32_t NewBank(int32_t size, int32_t type, int32_t structure, bool reuse) {
+  if (size < 0) return -1;
+  const int32_t bank = TakeNumber();
+  if (bank < 0) return -1;
+  void* storage = reuse ? SpareStorage.Take(static_cast<size_t>(size)) : nullptr;
+  void* data = storage ? storage : QZ_AllocMem(size);
+  // Storage taken up again is a new storage too: what was handed over from it
+  // before belonged to another bank.
+  BankTable.rows[bank] = {static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, data, size, false,
+                          data ? NewStorage() : 0};
+  return bank;
 }
 
 }  // namespace
@@ -84,6 +128,7 @@ void OpenBankTable(int32_t slots) {
 
 void CloseBankTable() {
   ReleaseHeldBanks();
+  SpareStorage.Drop();
   LinkList_Delete(BankTable.allocator);
   QZ_FreeMem(BankTable.rows);
   BankTable = {};
@@ -97,8 +142,17 @@ void SyncSlot(int32_t bank) {
   } else {
     if (row->held) ForgetHeldBank(bank);
     LinkList_FreeItem(BankTable.allocator, bank);
-    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false};
+    *row = BankEntry{0, 0, row->refCount, nullptr, 0, false, 0};
   }
+}
+
+int32_t AllocReusingStorage(int32_t size) { return NewBank(size, 0, 0, true); }
+
+void FreeKeepingStorage(int32_t bank) {
+  BankEntry* row = BankRow(bank);
+  if (!row) return;
+  row->refCount = CountDown(row->refCount);
+  if (row->refCount <= 0) Release(bank, row, true);
 }
 
 }  // namespace qz::memory
@@ -110,18 +164,7 @@ extern "C" {
 QZ_API int32_t VM_MMCacheSize(void) { return BankTable.slotCount; }
 
 QZ_API int32_t VM_TypedAlloc(int32_t size, int32_t type, int32_t structure) {
-  if (!BankTable.allocator || size < 0) return -1;
-  int32_t bank;
-  while ((bank = LinkList_GetFreeItem(BankTable.allocator)) <= 0) {
-    if (BankTable.slotCount > INT32_MAX - kGrowthSlots) return -1;
-    if (!GrowBankTable(BankTable.slotCount + kGrowthSlots)) return -1;
-  }
-  LinkList_AddItem(BankTable.allocator, bank);
-  // Storage that cannot be had leaves the row without data: the number is
-  // returned but names no bank, and the next growth frees the slot.
-  BankTable.rows[bank] = {
-      static_cast<int16_t>(type), static_cast<int16_t>(structure), 0, QZ_AllocMem(size), size, false};
-  return bank;
+  return NewBank(size, type, structure, false);
 }
 
 QZ_API int32_t VM_Alloc(int32_t size) { return VM_TypedAlloc(size, 0, 0); }
@@ -134,6 +177,7 @@ QZ_API void VM_Resize(int32_t bank, int32_t newSize) {
   if (!data) return;
   const int32_t kept = std::min(row->size, newSize);
   std::memset(static_cast<char*>(data) + kept, 0, static_cast<size_t>(newSize + 8 - kept));
+  if (data != row->data) row->storage = NewStorage();
   row->data = data;
   row->size = newSize;
 }

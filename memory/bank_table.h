@@ -17,6 +17,10 @@ struct BankEntry {
   void* data;
   int32_t size;  // bytes requested for the bank
   bool held;     // the library's own bank, kept by a HeldBank (memory/held_bank.h)
+  // Tells this storage from any other the slot held before or holds later,
+  // also at the same address: every new storage gets a new number, and the
+  // number moves with the storage. 0 for none.
+  uint32_t storage;
 };
 
 struct BankTableState {
@@ -39,6 +43,12 @@ inline BankEntry* BankRow(int32_t bank) {
   return row && row->data ? row : nullptr;
 }
 
+// The storage number of bank n, 0 when the bank does not exist.
+inline uint32_t StorageOf(int32_t bank) {
+  const BankEntry* row = BankRow(bank);
+  return row ? row->storage : 0;
+}
+
 // Makes a table of slots (fewer than 1 count as 1) with slot 0 taken,
 // releasing a table left by an earlier start-up; no table when it cannot be had.
 void OpenBankTable(int32_t slots);
@@ -50,6 +60,13 @@ void CloseBankTable();
 // out: taken when it holds storage, free when not (the row cleared but for
 // its reference count, which belongs to the number).
 void SyncSlot(int32_t bank);
+
+// For the library's big picture stores, which are released and made again at
+// the same size (a scale there and back): VM_Alloc on the storage that
+// FreeKeepingStorage last kept when it fits, and VM_Free keeping the storage
+// of the bank it releases in place of the one kept before.
+int32_t AllocReusingStorage(int32_t size);
+void FreeKeepingStorage(int32_t bank);
 
 }  // namespace qz::memory
 

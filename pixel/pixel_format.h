@@ -124,10 +124,11 @@ inline CodeEntry FormatEntry(int32_t code) {
 // Bytes per pixel of a code; 0 for a code we do not draw.
 inline int BytesPerPixel(int32_t code) { return FormatEntry(code).bytes; }
 
-// Calls fn(Format{}) for the format of code; returns false for an unknown code.
+// Calls fn(Format{}) for the format of a code's entry (found once, for a
+// caller that keeps it); returns false for an unknown code.
 template <class Fn>
-bool WithFormat(int32_t code, Fn&& fn) {
-  switch (FormatEntry(code).type) {
+bool WithFormat(CodeEntry entry, Fn&& fn) {
+  switch (entry.type) {
 #define QZ_PIXEL_FORMAT_CASE(P) \
   case k##P: fn(P{}); return true;
     QZ_PIXEL_FORMAT_TYPES(QZ_PIXEL_FORMAT_CASE)
@@ -135,6 +136,12 @@ bool WithFormat(int32_t code, Fn&& fn) {
     case kNoFormat: break;
   }
   return false;
+}
+
+// The same for a code.
+template <class Fn>
+bool WithFormat(int32_t code, Fn&& fn) {
+  return WithFormat(FormatEntry(code), fn);
 }
 
 // Calls fn(Format{}) for every format, in the order of the list.

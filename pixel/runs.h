@@ -235,9 +235,23 @@ struct CopyRowsKernel {
   }
 };
 
+// CopyRows of rows longer than 32 bytes: out of line, so that the short
+// rows of a small sprite are copied without saving a register.
+[[gnu::noinline]] inline void CopyLongRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n,
+                                           int64_t h) {
+#if QZ_PIXEL_X86
+  if (StringsPay(int64_t(n), h, kStringCopyBytes)) {
+    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyString(d, s, n);
+    return;
+  }
+#endif
+  RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h);
+}
+
 // h rows of n bytes copied from s to d; the rows must not overlap. Rows that
 // follow each other without a gap on both sides are one run.
-inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n, int64_t h) {
+[[gnu::always_inline]] inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitch, size_t n,
+                                            int64_t h) {
   if (n == 0 || h <= 0) return;
   if (dPitch == int64_t(n) && sPitch == int64_t(n)) {
     n *= size_t(h);
@@ -248,13 +262,7 @@ inline void CopyRows(uint8_t* d, int64_t dPitch, const uint8_t* s, int64_t sPitc
     for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyShort<16>(d, s, n);
     return;
   }
-#if QZ_PIXEL_X86
-  if (StringsPay(int64_t(n), h, kStringCopyBytes)) {
-    for (int64_t y = 0; y < h; ++y, d += dPitch, s += sPitch) CopyString(d, s, n);
-    return;
-  }
-#endif
-  RunWidest<CopyRowsKernel>(d, dPitch, s, sPitch, n, h);
+  CopyLongRows(d, dPitch, s, sPitch, n, h);
 }
 
 // The pixels of a keyed copy one at a time: those whose stored value (less

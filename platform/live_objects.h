@@ -30,17 +30,15 @@ class LiveObjects {
     return object;
   }
 
-  // The object behind a public pointer, or null when it names no live T.
+  // The object behind a public pointer, or null when it names no live T. A
+  // recent one is found inline, so that the operations called per drawing
+  // call (a lock and its unlock) need no stack frame of their own.
   template <class Base>
   static T* Find(Base* pointer) {
     const void* key = pointer;
-    if (!key) return nullptr;
-    const void*& recent = recent_[Slot(key)];
-    if (recent != key) {
-      if (!Set().count(key)) return nullptr;
-      recent = key;
-    }
-    return reinterpret_cast<T*>(pointer);
+    if (key && recent_[Slot(key)] == key) [[likely]]
+      return reinterpret_cast<T*>(pointer);
+    return FoundInSet(key) ? reinterpret_cast<T*>(pointer) : nullptr;
   }
 
   // Drops one reference; the last destroys the object. A pointer that names no
@@ -62,6 +60,12 @@ class LiveObjects {
   static size_t Slot(const void* key) {
     // Objects come from operator new, 8- or 16-byte aligned: the low bits tell little.
     return (reinterpret_cast<uintptr_t>(key) >> 4) & (kRecent - 1);
+  }
+
+  [[gnu::noinline]] static bool FoundInSet(const void* key) {
+    if (!key || !Set().count(key)) return false;
+    recent_[Slot(key)] = key;
+    return true;
   }
 
   // Addresses found in the set since they were adopted, each in its slot; a

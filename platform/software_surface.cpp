@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "pixel/spare_store.h"
 #include "platform/software_display.h"
 
 namespace qz::platform {
@@ -13,6 +14,11 @@ namespace {
 constexpr int64_t kRowAlign = 16;
 // Offsets into a surface stay within int32, as its pitch does.
 constexpr int64_t kMaxBytes = INT32_MAX;
+
+void FreePixels(void* pixels) { delete[] static_cast<uint8_t*>(pixels); }
+
+// The pixels of the last big surface released, for the next of its size.
+pixel::SpareStore<FreePixels> SparePixels;
 
 uint32_t SurfaceRelease(QzSurface* self) { return LiveSurfaces::Release(self); }
 
@@ -53,7 +59,7 @@ constexpr QzSurfaceVtbl kSurfaceVtbl = {SurfaceRelease, SurfaceLock,    SurfaceU
 }  // namespace
 
 SoftwareSurface::~SoftwareSurface() {
-  delete[] pixels;
+  SparePixels.Keep(pixels, size_t(pitch) * size_t(height));
   LiveDisplays::Release(display);
 }
 
@@ -64,14 +70,17 @@ int32_t CreateSoftwareSurface(SoftwareDisplay* display, Format format, int32_t w
   // Compared by division: the product of two large sizes overflows even 64 bits.
   if (pitch > kMaxBytes / height) return QZ_ERR_OUT_OF_MEMORY;
   // Through operator new, as every allocation of this library, so that a
-  // test replacing it can make any of them fail.
-  auto* pixels = new (std::nothrow) uint8_t[size_t(pitch * height)]();
+  // test replacing it can make any of them fail; a big surface may take the
+  // spare's pixels instead.
+  const size_t bytes = size_t(pitch * height);
+  auto* pixels = static_cast<uint8_t*>(SparePixels.Take(bytes));
+  if (!pixels) pixels = new (std::nothrow) uint8_t[bytes]();
   if (!pixels) return QZ_ERR_OUT_OF_MEMORY;
   auto* made =
       new (std::nothrow) SoftwareSurface{{&kSurfaceVtbl}, 1,      display, format, width, height,
                                          int32_t(pitch),  pixels, false,   false,  0,     PixelFormatOf(format)};
   if (!made) {
-    delete[] pixels;
+    SparePixels.Keep(pixels, bytes);
     return QZ_ERR_OUT_OF_MEMORY;
   }
   AddRefDisplay(display);  // given back by the destructor, also when tracking fails

@@ -50,6 +50,33 @@ void CopySameFormatRows(uint8_t* d, int32_t dPitch, const uint8_t* s, int32_t sP
   }
 }
 
+// The source index under the centre of each destination index in turn,
+// first + (2i + 1) * from / (2 * to), stepped by additions: a 64-bit division
+// per pixel is a library call on ILP32 and cost more than the copy. I holds
+// 2 * to and the sums below it.
+template <class I>
+class NearestSteps {
+ public:
+  NearestSteps(I first, I from, I to)
+      : at_(first + from / (2 * to)),
+        rest_(from % (2 * to)),
+        whole_(from / to),
+        part_(2 * (from % to)),
+        span_(2 * to) {}
+  I At() const { return at_; }
+  void Next() {
+    at_ += whole_;
+    rest_ += part_;
+    if (rest_ >= span_) {
+      rest_ -= span_;
+      ++at_;
+    }
+  }
+
+ private:
+  I at_, rest_, whole_, part_, span_;
+};
+
 // Each destination pixel takes the source pixel under its centre, so equal
 // sizes copy one to one and other sizes stretch by nearest neighbour.
 template <class S, class D>
@@ -63,19 +90,22 @@ void Copy(View src, const QzRect& s, const SoftwareSurface& d, const QzRect& r, 
     CopySameFormatRows<S>(dFirst, d.pitch, sFirst, src.pitch, dw, dh, key);
     return;
   }
-  for (int64_t y = 0; y < dh; ++y) {
-    int64_t sy = s.top + (2 * y + 1) * sh / (2 * dh);
-    const uint8_t* srow = src.base + sy * src.pitch;
+  NearestSteps<int64_t> sy(s.top, sh, dh);
+  for (int64_t y = 0; y < dh; ++y, sy.Next()) {
+    const uint8_t* srow = src.base + sy.At() * src.pitch;
     uint8_t* drow = dFirst + y * d.pitch;
     if (kSame && sw == dw) {
       CopySameFormatRows<S>(drow, d.pitch, srow + s.left * S::bytes, src.pitch, dw, 1, key);
       continue;
     }
-    for (int64_t x = 0; x < dw; ++x) {
-      int64_t sx = s.left + (2 * x + 1) * sw / (2 * dw);
-      uint32_t v = S::Load(srow + sx * S::bytes);
+    // A row's pitch is an int32 of at least two bytes a pixel, so widths
+    // stay below 2^30 and the column steps fit 32 bits.
+    NearestSteps<uint32_t> sx(uint32_t(s.left), uint32_t(sw), uint32_t(dw));
+    uint8_t* out = drow;
+    for (uint32_t x = 0; x < uint32_t(dw); ++x, out += D::bytes, sx.Next()) {
+      uint32_t v = S::Load(srow + size_t(sx.At()) * S::bytes);
       if (key && (v & S::keyMask) == *key) continue;
-      D::Store(drow + x * D::bytes, kSame ? v : D::Pack(S::Unpack(v)));
+      D::Store(out, kSame ? v : D::Pack(S::Unpack(v)));
     }
   }
 }

@@ -33,7 +33,7 @@ QZ_API int32_t VGFX_FastDot(int32_t x, int32_t y, int32_t colour, int32_t mode) 
   const Buffer& b = g_raster.dst;
   if (!b.Usable() || !InsideView(x, y)) return 0;
   const Ink ink = InkOf(mode);
-  WithFormat(b.format, [&](auto fmt) {
+  WithFormat(b.entry, [&](auto fmt) {
     using P = decltype(fmt);
     uint8_t* p = b.At(x, y);
     // A plain write reads nothing of the pixel it replaces.

@@ -26,6 +26,15 @@ struct Triangle {
 // falling either way with the rounding of the interpolation.
 inline int64_t Nearest(double v) { return int64_t(std::floor(v + 0.5 + 1e-7)); }
 
+// ceil(a) kept within lo..hi (viewport edges, int32 values). Clamped first,
+// the rounding needs only 32-bit conversions: on ILP32 a 64-bit one and the
+// library's ceil go through the x87 unit, several times per row.
+inline int64_t CeilWithin(double a, int64_t lo, int64_t hi) {
+  const double c = std::min(std::max(a, double(lo)), double(hi));
+  const int32_t t = int32_t(c);
+  return t + (double(t) < c ? 1 : 0);
+}
+
 // Covers the pixels whose centres lie inside the triangle (left and top edges
 // included) and calls span(y, x0, x1, attributes at x0's centre, their step
 // per pixel) for each row piece inside the viewport.
@@ -42,8 +51,10 @@ bool Rasterise(const Triangle& t, SpanFn&& span) {
   }
   const Rect& v = g_raster.view;
   const double yMin = std::min({p0.y, p1.y, p2.y}), yMax = std::max({p0.y, p1.y, p2.y});
-  const int64_t rowFirst = std::max(int64_t(std::ceil(yMin - 0.5)), v.top);
-  const int64_t rowEnd = std::min(int64_t(std::ceil(yMax - 0.5)), v.bottom);
+  // Cut to the viewport both ways: a range cut on its other side as well is
+  // empty exactly when the range cut on one side is.
+  const int64_t rowFirst = CeilWithin(yMin - 0.5, v.top, v.bottom);
+  const int64_t rowEnd = CeilWithin(yMax - 0.5, v.top, v.bottom);
   bool drawn = false;
   for (int64_t y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
@@ -61,8 +72,8 @@ bool Rasterise(const Triangle& t, SpanFn&& span) {
       xr = std::max(xr, x);
     }
     if (xl >= xr) continue;
-    const int64_t x0 = std::max(int64_t(std::ceil(xl - 0.5)), v.left);
-    const int64_t x1 = std::min(int64_t(std::ceil(xr - 0.5)), v.right);
+    const int64_t x0 = CeilWithin(xl - 0.5, v.left, v.right);
+    const int64_t x1 = CeilWithin(xr - 0.5, v.left, v.right);
     if (x0 >= x1) continue;
     double at[3] = {};
     for (int k = 0; k < N; ++k) at[k] = p0.a[k] + dadx[k] * (x0 + 0.5 - p0.x) + dady[k] * (yc - p0.y);

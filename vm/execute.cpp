@@ -69,6 +69,17 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 // costs what it did before there was a decoded form.
 constexpr int32_t kPlainCounted = 32;
 
+// The float forms of a chain hold their last result in a register (see
+// HELD_FLOAT). A WebAssembly engine keeps no float in a register across this
+// function's dispatch loop: it spills the held value to the stack and checks
+// it from there, which costs more than the load it saves, so there the
+// operands are read from the stores.
+#if defined(__wasm__)
+constexpr bool kHoldFloats = false;
+#else
+constexpr bool kHoldFloats = true;
+#endif
+
 QZ_VM_INLINE uint32_t BitsOf(float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
@@ -163,7 +174,7 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 #define HELD_FLOAT(out, field)                                            \
   do {                                                                    \
     __label__ held_, memory_, done_;                                      \
-    QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);                      \
+    if (kHoldFloats) QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);     \
   memory_:                                                                \
     out = FLOAT(field);                                                   \
     goto done_;                                                           \
@@ -172,12 +183,12 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
     out = held;                                                           \
   done_:;                                                                 \
   } while (0)
-#define HOLD_FLOAT(index, value) \
-  do {                           \
-    const float v_ = (value);    \
-    s.floats[index] = v_;        \
-    held = v_;                   \
-    heldIndex = (index);         \
+#define HOLD_FLOAT(index, value)          \
+  do {                                    \
+    const float v_ = (value);             \
+    s.floats[index] = v_;                 \
+    held = v_;                            \
+    if (kHoldFloats) heldIndex = (index); \
   } while (0)
 #define NEXT_ENTRY(op)                                         \
   do {                                                         \

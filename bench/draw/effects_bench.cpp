@@ -1,8 +1,9 @@
 // Blur, fade and grey scale of a 640 x 480 image and scale of a 320 x 240
 // image to 640 x 480 through the exported functions ("qz"), and the blur's
 // peer: a plain separable 3 x 3 box filter over the same 32-bit pixels
-// ("plain"). The scale of an FX image, which the textured triangle fill
-// draws, is the case bench/draw/abi_ratio.sh compares between ILP32 and LP64.
+// ("plain"). The two scales, plain (a stretching copy) and FX (the textured
+// triangle fill), each onto a new store, are the cases bench/draw/abi_ratio.sh
+// compares between ILP32 and LP64.
 #include <cstring>
 #include <vector>
 

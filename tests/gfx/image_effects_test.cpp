@@ -176,6 +176,40 @@ TEST_F(EffectsTest, ScaleStretchesThePicture) {
   }
 }
 
+// A big store that a scale lets go of is kept for the next scale of its size
+// (instead of coming back as fresh pages); a picture scaled onto it holds the
+// bytes one scaled onto fresh storage does, an FX bank's spare rows included.
+TEST_F(EffectsTest, ScaleOntoTheStoreAnEarlierScaleLetGoGivesTheSameBytes) {
+  const auto store = [](int32_t image) {
+    QZ_LockSurface(image);
+    const void* pixels = QZ_GetLockBufferPtr(image)->pixels;
+    QZ_UnLockSurface(image);
+    return pixels;
+  };
+  const auto fxBytes = [](int32_t image) {
+    const auto* bank = static_cast<const uint8_t*>(VM_BankPtr(QZ_GetFXImagePtr(image)->fxBank));
+    return bank ? std::vector<uint8_t>(bank, bank + VM_BankSize(QZ_GetFXImagePtr(image)->fxBank))
+                : std::vector<uint8_t>{};
+  };
+  for (int32_t kinds : {int32_t(QZ_IMAGE_VIDEO), int32_t(QZ_IMAGE_FX)}) {
+    int32_t images[2];
+    for (int32_t& image : images) {
+      image = QZ_ImageCreate(screen_, 320, 240, 32, kinds);
+      Paint(image, [](int32_t x, int32_t y) { return uint32_t(x * 0x010203 + y * 0x030201); });
+    }
+    ASSERT_EQ(QZ_ImageScale(images[0], 2.0f, 2.0f, 0), 1);
+    const Picture picture = Pixels(images[0]);
+    const std::vector<uint8_t> bank = fxBytes(images[0]);
+    const void* big = store(images[0]);
+    ASSERT_EQ(QZ_ImageScale(images[0], 0.5f, 0.5f, 0), 1);
+    ASSERT_EQ(QZ_ImageScale(images[1], 2.0f, 2.0f, 0), 1);
+    EXPECT_EQ(store(images[1]), big) << kinds;
+    EXPECT_EQ(Pixels(images[1]), picture) << kinds;
+    EXPECT_EQ(fxBytes(images[1]), bank) << kinds;
+    for (int32_t image : images) QZ_ImageDelete(image);
+  }
+}
+
 // A display whose surfaces can never be made.
 QzSurface* gNoSurface = nullptr;
 const QzDisplayVtbl kRefusingVtbl{[](QzDisplay*) -> uint32_t { return 1; },

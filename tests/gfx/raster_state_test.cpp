@@ -2,9 +2,11 @@
 // always inside the destination's surface, every buffer in a live store, and
 // state already in force not handed over again (the recording raster library
 // and fake display objects).
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <random>
 
 #include "tests/gfx/gfx_fixture.h"
@@ -328,6 +330,46 @@ TEST_F(RasterStatePixels, TheDestinationGoesWhenItsStoreIsReleasedMovedOrResized
     EXPECT_EQ(QZ_FastPoint(1, 1), 0) << c.name;
     QZ_Dot2(2, 2, 0xFF, 0);
   }
+}
+
+// The host frees the FX bank that the fast calls' buffer belongs to and makes
+// a bank of its own of the same size, which takes the freed number and, with
+// large blocks mapped afresh each time, mostly its address too: the fast
+// calls must not draw into it.
+TEST_F(RasterStatePixels, ABankMadeAgainWhereTheBufferWasIsNotTheBufferHeld) {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  const int32_t large = QZ_ImageCreate(screen, 256, 256, 32, QZ_IMAGE_FX);
+  QZ_SetCurrentSurface(large);
+  QZ_Dot(1, 1, 0xFF, 0);
+  const FXImage fx = Image(large)->fx;
+  const int32_t size = VM_BankSize(fx.fxBank);
+  VM_Free(fx.fxBank);
+  const int32_t mine = VM_Alloc(size);
+  ASSERT_EQ(mine, fx.fxBank);
+  EXPECT_EQ(QZ_FastDot(2, 2, 0xFF, 1), 0);
+  QZ_Dot2(3, 3, 0xFF, 0);
+  EXPECT_EQ(QZ_FastPoint(1, 1), 0);
+  const auto* bytes = static_cast<const uint8_t*>(VM_BankPtr(mine));
+  EXPECT_EQ(std::count(bytes, bytes + size, 0), size);
+  Image(large)->fx = {};
+}
+
+// A big FX store that a scale lets go of is kept for the next scale of its
+// size; the raster library, handed that store before, must draw nothing there
+// once a scale has taken it up again.
+TEST_F(RasterStatePixels, AStoreTakenUpAgainByAScaleIsNotTheOneHandedOverBefore) {
+  QZ_ImageDelete(image);
+  image = QZ_ImageCreate(screen, 640, 480, 32, QZ_IMAGE_FX);
+  ASSERT_EQ(QZ_ImageScale(image, 640.0f, 480.0f, 1), 1);  // a store of the size a scale makes
+  QZ_SetCurrentSurface(image);
+  QZ_Dot(1, 1, 0xFF, 0);
+  const FXImage before = Image(image)->fx;
+  ASSERT_EQ(QZ_ImageScale(image, 0.5f, 0.5f, 0), 1);
+  ASSERT_EQ(QZ_ImageScale(image, 640.0f, 480.0f, 1), 1);
+  ASSERT_EQ(Image(image)->fx.fxPixels, before.fxPixels);
+  ASSERT_EQ(Image(image)->fx.fxBank, before.fxBank);
+  EXPECT_EQ(QZ_FastDot(2, 2, 0xFF, 1), 0);
+  EXPECT_EQ(ImagePixel(2, 2), 0u);
 }
 
 }  // namespace

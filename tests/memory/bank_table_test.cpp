@@ -1,5 +1,6 @@
 // The bank table: start-up, numbering and growth, reference counts, the
-// queries, resizing and shut-down.
+// queries, resizing, the storage kept for picture banks, and shut-down.
+#include <algorithm>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -147,6 +148,34 @@ TEST_F(BankTest, ResizeKeepsTheLeadingBytesAndZeroesTheRest) {
   EXPECT_EQ(VM_BankType(bank), 5);
   EXPECT_EQ(VM_BankStructure(bank), 7);
   EXPECT_EQ(VM_BankRef(bank), 1);
+}
+
+// The library's big picture banks: the storage a release keeps goes, zeroed,
+// to the next bank asking for about its size, and to no other bank.
+TEST_F(BankTest, StorageKeptByAReleaseGoesToTheNextBankOfItsSizeThatAsks) {
+  constexpr int32_t kBig = 3 << 20;
+  const int32_t first = AllocReusingStorage(kBig);
+  void* storage = VM_BankPtr(first);
+  ASSERT_NE(storage, nullptr);
+  std::memset(storage, 0x5A, kBig);
+  VM_IncBankRef(first);
+  VM_IncBankRef(first);
+  FreeKeepingStorage(first);  // still referenced: the bank stays
+  EXPECT_EQ(VM_BankPtr(first), storage);
+  FreeKeepingStorage(first);
+  EXPECT_EQ(VM_BankExist(first), 0);
+  EXPECT_TRUE(AllocatorMirrorsRows());
+
+  const int32_t plain = VM_Alloc(kBig);
+  EXPECT_NE(VM_BankPtr(plain), storage);
+  const int32_t again = AllocReusingStorage(kBig - 100);
+  EXPECT_EQ(VM_BankPtr(again), storage);
+  EXPECT_EQ(VM_BankSize(again), kBig - 100);
+  EXPECT_EQ(VM_BankRef(again), 0);
+  EXPECT_EQ(VM_BankType(again), 0);
+  const std::vector<unsigned char> bytes = Bytes(again);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; }));
+  EXPECT_NE(VM_BankPtr(AllocReusingStorage(kBig)), storage);
 }
 
 TEST_F(BankTest, SecondStartUpReleasesTheOldTable) {

@@ -127,6 +127,27 @@ TEST(SoftwareSurface, OneLockAtATimeInEachFormat) {
   }
 }
 
+// The pixels of a big surface released go to the next surface of about its
+// size, which starts zero-filled all the same; a smaller one does not take them.
+TEST(SoftwareSurface, ANewSurfaceOnThePixelsOfOneReleasedStartsZeroFilled) {
+  DisplayPtr display(QzDisplay_CreateSoftware(VGFX_FORMAT_XRGB8888));
+  const auto pixelsOf = [](QzSurface* s) {
+    QzLockedRect lr{};
+    EXPECT_EQ(s->vtbl->Lock(s, &lr, QZ_LOCK_WAIT), QZ_OK);
+    s->vtbl->Unlock(s);
+    return lr.pixels;
+  };
+  SurfacePtr first = MakeSurface(display.get(), 640, 480);
+  ASSERT_EQ(first->vtbl->Blt(first.get(), nullptr, nullptr, nullptr, QZ_BLT_COLORFILL, 0xFFFFFF), QZ_OK);
+  const void* pixels = pixelsOf(first.get());
+  first.reset();
+  SurfacePtr small = MakeSurface(display.get(), 320, 200);
+  EXPECT_NE(pixelsOf(small.get()), pixels);
+  SurfacePtr again = MakeSurface(display.get(), 600, 480);
+  EXPECT_EQ(pixelsOf(again.get()), pixels);
+  EXPECT_EQ(ReadRaw(again.get(), 600, 480), std::vector<uint32_t>(600 * 480, 0));
+}
+
 // A texture made the way the library makes one: the device's first plain RGB
 // format of the screen's depth, a source key of 0, whatever the display's format.
 TEST(SoftwareDisplay, TexturesTakeTheFormatChosenFromTheDevice) {

@@ -21,6 +21,19 @@ qzrun_case(timeout_no_frame_ended 1
            "runaway.qz:2: stopped at INC after 1 s \\(--timeout 1\\); no frame ended \\(a frame ends at each WAIT\\)\n$"
            --timeout=1 --frames 10 ${programs}/runaway.qz)
 
+# That report of a loop that never comes back still writes the last frame
+# and the stats.
+file(WRITE ${limits}/stuck_after_a_frame.qz "SCREEN i0 8 8 4\nCLS $FF0000\nWAIT\ntop: ADD i2 i2 1\nJUMP_ZERO_FAST i1 top\n")
+qzrun_case(timeout_uncounted_loop_stats 1
+           "stuck_after_a_frame.qz:5: stopped at JUMP_ZERO_FAST after 1 s[^\n]*never came back\ncounted opcodes: 0\nhand-backs: +3\n"
+           --timeout 1 --stats --png ${limits}/stuck_after_a_frame.png ${limits}/stuck_after_a_frame.qz)
+add_test(NAME qzrun.timeout_uncounted_loop_frame COMMAND png_same ${limits}/stuck_after_a_frame.png
+                                                         ${limits}/stuck_after_a_frame.png)
+add_test(NAME qzrun.timeout_uncounted_loop_clean COMMAND ${CMAKE_COMMAND} -E rm -f ${limits}/stuck_after_a_frame.png)
+set_tests_properties(qzrun.timeout_uncounted_loop_clean PROPERTIES FIXTURES_SETUP stuck_clean)
+set_tests_properties(qzrun.timeout_uncounted_loop_stats PROPERTIES FIXTURES_REQUIRED stuck_clean FIXTURES_SETUP stuck_frame)
+set_tests_properties(qzrun.timeout_uncounted_loop_frame PROPERTIES FIXTURES_REQUIRED stuck_frame)
+
 # qzrun_limit(name regex source args...): runs the source with args and
 # expects exit status 1 and "name.qz:" followed by regex.
 function(qzrun_limit name regex source)

@@ -82,6 +82,19 @@ else
   failed=1
 fi
 
+# qzrun itself under node, which has no threads: the default watchdog reads
+# the clock between VM_Execute calls and stops a runaway loop.
+if [ -f "$build/bin/qzrun.js" ]; then
+  said=$(timeout 60 node --no-experimental-fetch "$build/bin/qzrun.js" --timeout 1 \
+    "$root/tests/qzrun/programs/runaway.qz" 2>&1 >/dev/null) && ran=0 || ran=$?
+  if [ "$ran" -eq 1 ] && [[ "$said" == *"runaway.qz:2: stopped at INC after 1 s (--timeout 1)" ]]; then
+    echo "ok   node timeout: qzrun under node stops a runaway loop"
+  else
+    echo "FAIL node timeout: exit $ran, '$said'"
+    failed=1
+  fi
+fi
+
 # What a player sees: the game at frame 300, scaled up on the page.
 browse --window-size=1024,768 --screenshot="$out/page.png" \
   "http://127.0.0.1:$port/index.html?program=examples/game.qz&input=examples/game.input&frames=300&fast=1" >/dev/null

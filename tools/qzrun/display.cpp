@@ -11,6 +11,7 @@
 
 #include "tools/qzrun/input_state.h"
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/picture_size.h"
 #include "tools/qzrun/window.h"
 
 namespace qz::qzrun {
@@ -61,9 +62,7 @@ int32_t Display::MakeScreen(int32_t width, int32_t height, int32_t format) {
   if (screen_) throw HostError{"the screen is made already (one a run)"};
   if (!rasterLoaded_)
     throw HostError{"the library could not load its raster library libQZ_VGFX.so, so nothing would be drawn"};
-  if (width < 1 || height < 1 || width > 8192 || height > 8192)
-    throw HostError{"a screen of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels cannot be made (1 to 8192 each way)"};
+  if (!PictureSizeFits(width, height)) throw HostError{PictureSizeRefused("a screen", width, height)};
   if (format < 1 || format > 4) throw HostError{"screen format " + std::to_string(format) + " is not 1 to 4"};
   const int32_t bank = VM_TypedAlloc(sizeof(ScreenRecord), QZ_BANK_SCREEN, 0);
   if (bank <= 0) throw HostError{"not enough memory for the screen"};

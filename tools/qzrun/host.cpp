@@ -44,8 +44,9 @@ class Host {
  public:
   explicit Host(Machine& machine) : m_(machine) {}
 
-  // The instruction at offset: sets next to where the run goes on.
-  Flow Carry(int32_t offset, int32_t& next) {
+  // The instruction at offset: sets next to where the run goes on, and
+  // growsHeap when it may have left the run holding more memory.
+  Flow Carry(int32_t offset, int32_t& next, bool& growsHeap) {
     const int32_t opcode = m_.Word(offset);
     if (opcode == OP_MOVE) {
       // The interpreter hands back a MOVE from an x variable; the assembler
@@ -53,11 +54,13 @@ class Host {
       if (m_.Word(offset + 1) != TAG_OTHER || m_.Word(offset + 3) != TAG_OTHER) throw HostError{Refusal(opcode)};
       VM_CopyStrToStr(m_.StringBank(m_.Word(offset + 2)), m_.StringBank(m_.Word(offset + 4)));
       next = m_.Decode(offset, FindOpcode(OP_MOVE)->signature);
+      growsHeap = true;
       return Flow::Next;
     }
     const HostRow* row = HostRowOf(opcode);
     if (!row) throw HostError{Refusal(opcode)};
     next = m_.Decode(offset, row->in->signature);
+    growsHeap = row->growsHeap;
     return row->carry(m_);
   }
 
@@ -65,6 +68,7 @@ class Host {
   struct HostRow {
     const Instruction* in;
     Flow (*carry)(Machine&);
+    bool growsHeap;
   };
 
   // The row of a host opcode, or null: a game hands back tens of thousands
@@ -73,8 +77,8 @@ class Host {
   static const HostRow* HostRowOf(int32_t opcode) {
     static const std::array<HostRow, kHostOpcodeSpan> table = [] {
       std::array<HostRow, kHostOpcodeSpan> byOffset{};
-#define QZRUN_HOST_ROW(name, number, operands, help, handler) \
-  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler};
+#define QZRUN_HOST_ROW(name, number, operands, help, handler, heap) \
+  byOffset[number - kFirstHostOpcode] = {FindOpcode(number), &handler, heap};
       QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_ROW)
 #undef QZRUN_HOST_ROW
       return byOffset;
@@ -220,6 +224,15 @@ std::string Stuck(const Program& program, const std::string& name, int32_t from,
   return text;
 }
 
+void PrintStats(std::FILE* err, const RunStats& stats) {
+  std::fprintf(err, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",
+               static_cast<long long>(stats.counted), static_cast<long long>(stats.handBacks), stats.seconds * 1e3);
+  if (stats.frames)
+    std::fprintf(err, "frames:          %lld, %.3f ms each (%.1f%% in VM_Execute)\n",
+                 static_cast<long long>(stats.frames), stats.seconds * 1e3 / static_cast<double>(stats.frames),
+                 stats.seconds > 0 ? 100 * stats.executeSeconds / stats.seconds : 0.0);
+}
+
 // "frame 120 / 600" on a terminal, a few times a second, for long headless runs.
 class Progress {
  public:
@@ -284,11 +297,7 @@ Session::Session(const Program& program, std::string name, const std::string& fo
   start_ = Clock::now();
   Parts& p = *parts_;
   p.memory = std::make_unique<MemoryCap>(options.maxMemory);
-  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] {
-    std::fflush(out_);
-    std::fprintf(err_, "%s\n", Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
-    std::_Exit(1);
-  });
+  p.watchdog = std::make_unique<Watchdog>(options.timeout, [this] { Stuck(); });
   try {
     p.input = std::make_unique<InputState>(options.input);
     p.display = std::make_unique<Display>(options.png, options.window, p.banks.rasterLoaded, *p.input);
@@ -347,8 +356,11 @@ bool Session::Frame() {
       }
       ++stats_.handBacks;
       int32_t next = 0;
-      const Flow flow = p.host->Carry(offset_, next);
-      if (p.memory->Exceeded()) {
+      bool growsHeap = false;
+      const Flow flow = p.host->Carry(offset_, next, growsHeap);
+      // Reading the allocator's count costs a fifth of a game's frame after
+      // every hand-back: only where the heap may have grown, and at frame ends.
+      if ((growsHeap || flow == Flow::EndFrame) && p.memory->Exceeded()) {
         Stop("out of memory (--max-memory " + std::to_string(options_.maxMemory) + ")");
         return false;
       }
@@ -371,6 +383,29 @@ bool Session::Frame() {
     Stop(e.message);
     return false;
   }
+}
+
+// On the watchdog's thread, once it has taken the run over from a call that
+// never came back: the interpreter still runs that call, but on the program's
+// variables and stack only, and the run loop stops for good if it returns, so
+// the screen, the stats and the streams are the report's. A window is left
+// alone: it belongs to the run loop's thread.
+void Session::Stuck() {
+  std::string frameError;
+  if (!options_.window && !options_.png.empty() && parts_->display && parts_->display->Screen()) {
+    try {
+      parts_->display->Finish();
+    } catch (const HostError& e) {
+      frameError = e.message;
+    }
+  }
+  std::fflush(out_);
+  std::fprintf(err_, "%s\n", qz::qzrun::Stuck(program_, name_, from_, TimedOut(options_, stats_)).c_str());
+  if (!frameError.empty()) std::fprintf(err_, "%s: %s\n", name_.c_str(), frameError.c_str());
+  stats_.seconds = Since(start_);
+  if (options_.stats) PrintStats(err_, stats_);
+  std::fflush(err_);
+  std::_Exit(1);
 }
 
 int Session::Finish() {
@@ -396,9 +431,9 @@ int Session::Finish() {
   stats_.seconds = Since(start_);
   VM_DeleteProgram(vm_);
   std::fflush(out_);
-  if (error_.empty()) return status_ = 0;
-  std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
-  return status_ = 1;
+  if (!error_.empty()) std::fprintf(err_, "%s: %s\n", Where(program_, name_, offset_).c_str(), error_.c_str());
+  if (options_.stats) PrintStats(err_, stats_);
+  return status_ = error_.empty() ? 0 : 1;
 }
 
 int Run(const Program& program, const std::string& name, const std::string& folder, const RunOptions& options,

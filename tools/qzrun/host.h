@@ -28,6 +28,7 @@ struct RunOptions {
   bool window = false;            // show the screen in a window
   std::vector<InputEvent> input;  // scripted input
   bool timeExecute = false;       // measure the time inside VM_Execute (RunStats::executeSeconds)
+  bool stats = false;             // print the RunStats on err at the end (--stats)
 };
 
 struct RunStats {
@@ -53,13 +54,14 @@ class Session {
   // Runs the program to the end of its next frame; false once the run is over
   // (END, the last frame, a close request or an error).
   bool Frame();
-  // Ends the run: writes the last frame and the error, if any. Returns 0
-  // after a clean end, 1 after an error.
+  // Ends the run: writes the last frame, the error, if any, and the stats
+  // when asked. Returns 0 after a clean end, 1 after an error.
   int Finish();
 
  private:
   struct Parts;
   void Stop(std::string error);
+  void Stuck();
 
   const Program& program_;
   std::string name_;

@@ -5,6 +5,7 @@
 #include "tools/qzrun/display.h"
 #include "tools/qzrun/font.h"
 #include "tools/qzrun/machine.h"
+#include "tools/qzrun/picture_size.h"
 #include "tools/qzrun/png_file.h"
 
 namespace qz::qzrun {
@@ -26,9 +27,7 @@ void RequireTarget(const Machine& m) {
 
 int32_t NewImage(Machine& m, int32_t width, int32_t height) {
   const int32_t screen = m.GetDisplay().RequireScreen();
-  if (width < 1 || height < 1 || width > 8192 || height > 8192)
-    throw HostError{"an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels cannot be made (1 to 8192 each way)"};
+  if (!PictureSizeFits(width, height)) throw HostError{PictureSizeRefused("an image", width, height)};
   // FX images: the raster library draws them and blits from them directly.
   const int32_t image = QZ_ImageCreate(screen, width, height, QZ_SurfaceDepth(screen), QZ_IMAGE_FX);
   if (image <= 0) throw HostError{"not enough memory for an image"};

@@ -32,7 +32,7 @@ constexpr Signature SignatureOf(std::string_view operands) {
   constexpr Signature kSignature##name = SignatureOf(operands);
 QZ_OPCODES(QZRUN_SIGNATURE)
 #undef QZRUN_SIGNATURE
-#define QZRUN_HOST_SIGNATURE(name, number, operands, help, handler) \
+#define QZRUN_HOST_SIGNATURE(name, number, operands, help, handler, heap) \
   constexpr Signature kHostSignature##name = SignatureOf(operands);
 QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_SIGNATURE)
 #undef QZRUN_HOST_SIGNATURE
@@ -42,7 +42,7 @@ constexpr Instruction kInstructions[] = {
   {#name, OP_##name, {kSignature##name.letters, kSignature##name.size}, false, operands, counted != 0, effect},
     QZ_OPCODES(QZRUN_LIBRARY_INSTRUCTION)
 #undef QZRUN_LIBRARY_INSTRUCTION
-#define QZRUN_HOST_INSTRUCTION(name, number, operands, help, handler) \
+#define QZRUN_HOST_INSTRUCTION(name, number, operands, help, handler, heap) \
   {#name, number, {kHostSignature##name.letters, kHostSignature##name.size}, true, operands, false, help},
         QZ_QZRUN_HOST_OPCODES(QZRUN_HOST_INSTRUCTION)
 #undef QZRUN_HOST_INSTRUCTION

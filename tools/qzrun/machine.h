@@ -115,7 +115,7 @@ class Machine {
 
 // The handler of each host opcode, named by its row: it carries the
 // instruction out on the operands already decoded.
-#define QZ_QZRUN_HOST_HANDLER(name, number, operands, help, handler) Flow handler(Machine& m);
+#define QZ_QZRUN_HOST_HANDLER(name, number, operands, help, handler, heap) Flow handler(Machine& m);
 QZ_QZRUN_HOST_OPCODES(QZ_QZRUN_HOST_HANDLER)
 #undef QZ_QZRUN_HOST_HANDLER
 

@@ -70,7 +70,6 @@ int main(int argc, char** argv) {
     case qz::qzrun::Action::Run: break;
   }
   qz::qzrun::RunOptions& options = line.run;
-  const bool stats = line.stats;
   const char* const path = line.program;
   const char* const inputPath = line.input;
   // A window is refused before the program runs, not when it makes its screen.
@@ -118,16 +117,5 @@ int main(int argc, char** argv) {
 
   qz::qzrun::RunStats runStats;
   const std::string folder = path ? qz::qzrun::FolderOf(path) : std::string();
-  const int status = qz::qzrun::Run(program, name, folder, options, stdout, stderr, runStats);
-  if (stats) {
-    std::fprintf(stderr, "counted opcodes: %lld\nhand-backs:      %lld\ntime:            %.3f ms\n",
-                 static_cast<long long>(runStats.counted), static_cast<long long>(runStats.handBacks),
-                 runStats.seconds * 1e3);
-    if (runStats.frames)
-      std::fprintf(stderr, "frames:          %lld, %.3f ms each (%.1f%% in VM_Execute)\n",
-                   static_cast<long long>(runStats.frames),
-                   runStats.seconds * 1e3 / static_cast<double>(runStats.frames),
-                   runStats.seconds > 0 ? 100 * runStats.executeSeconds / runStats.seconds : 0.0);
-  }
-  return status;
+  return qz::qzrun::Run(program, name, folder, options, stdout, stderr, runStats);
 }

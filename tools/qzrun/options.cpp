@@ -60,7 +60,9 @@ struct Option {
 
 const Option kOptions[] = {
     {"--stats", nullptr, "print counted opcodes, hand-backs and time on stderr",
-     [](CommandLine& line, const char*, const char*, std::FILE*) { return line.stats = line.run.timeExecute = true; }},
+     [](CommandLine& line, const char*, const char*, std::FILE*) {
+       return line.run.stats = line.run.timeExecute = true;
+     }},
     {"--max-steps", "N", "stop with an error after N counted opcodes",
      [](CommandLine& line, const char* option, const char* value, std::FILE* err) {
        return IntegerValue<int64_t>(option, value, 1, line.run.maxSteps, err);

@@ -14,7 +14,7 @@ enum class Action { Run, Help, Version, ListOps, ListOpsMarkdown };
 struct CommandLine {
   Action action = Action::Run;
   RunOptions run;
-  bool stats = false, dump = false;
+  bool dump = false;
   const char* program = nullptr;  // null: the built-in demo
   const char* input = nullptr;    // the input script
 };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <png.h>
 
+#include "tools/qzrun/picture_size.h"
+
 namespace qz::qzrun {
 namespace {
 

@@ -8,9 +8,6 @@
 
 namespace qz::qzrun {
 
-// The largest side of a picture qzrun reads, as of the images it makes.
-constexpr int32_t kMaxPictureSide = 8192;
-
 struct RgbPicture {
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0xRRGGBB, row after row
@@ -18,7 +15,8 @@ struct RgbPicture {
 
 // Reads any PNG (alpha is dropped, palettes and grey expanded) into picture;
 // false with a message such as "'x.png' is not a PNG file" otherwise. A side
-// above kMaxPictureSide, or an oversized chunk, is refused before decoding.
+// above kMaxPictureSide (picture_size.h), or an oversized chunk, is refused
+// before decoding.
 bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error);
 // Writes a picture as an 8-bit RGB PNG; false when the file cannot be written.
 bool SavePng(const std::string& path, const RgbPicture& picture);

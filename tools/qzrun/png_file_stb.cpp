@@ -12,13 +12,12 @@
 #include <memory>
 #include <stb_image_write.h>
 
+#include "tools/qzrun/picture_size.h"
 #include "tools/qzrun/png_file.h"
 
 namespace qz::qzrun {
 namespace {
 
-// Pictures beyond this many pixels are refused before anything is allocated.
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 }  // namespace
@@ -41,7 +40,8 @@ bool LoadPng(const std::string& path, RgbPicture& picture, std::string& error) {
     error = "'" + path + "' is not a readable PNG file (" + stbi_failure_reason() + ")";
     return false;
   }
-  if (int64_t{width} * height > kMaxPixels) {
+  // Refused before anything is allocated.
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
     error = "'" + path + "' is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
     return false;
   }

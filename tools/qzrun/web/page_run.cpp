@@ -76,6 +76,33 @@ EMSCRIPTEN_KEEPALIVE int QzrunStart(const char* path, const char* inputPath, int
   return 1;
 }
 
+// Runs the warm-up program (warm_up.qz, packaged at its tree path) for
+// frames frames on a screen of its own that is never shown, its output
+// dropped: the browser then has compiled what the frames of the program
+// started next run, before its first frame. 1 when it ran.
+EMSCRIPTEN_KEEPALIVE int QzrunWarmUp(int frames) {
+  static const char kPath[] = "tools/qzrun/web/warm_up.qz";
+  if (frames <= 0) return 0;  // it never ends by itself
+  std::string source;
+  PageRun warm;
+  AssemblyError error;
+  std::FILE* drop = std::fopen("/dev/null", "w");
+  if (!drop || !ReadFile(kPath, source, error.message) || !Assemble(source, warm.program, error)) {
+    if (drop) std::fclose(drop);
+    return 0;
+  }
+  warm.options.frames = frames;
+  int status = 1;
+  {
+    Session session(warm.program, kPath, FolderOf(kPath), warm.options, drop, drop, warm.stats);
+    while (session.Frame()) {
+    }
+    status = session.Finish() == 0 ? 1 : 0;
+  }
+  std::fclose(drop);
+  return status;
+}
+
 // Runs the program to the end of its next frame; 1 while it goes on. The
 // page's events since the last frame are fed first, so that this frame sees
 // them (the window pumps again only at the frame's end).
