@@ -91,7 +91,7 @@ bool InChain(const Operands& w, int32_t words, int32_t a, int32_t b, int32_t c) 
          w.Next(words).ReadsFloatResult(a);
 }
 
-// A float form of ADD, SUB, MUL or DIV, held in a chain.
+// The float form of ADD, SUB, MUL or DIV: the held one in a chain.
 Decoded FloatForm(const Operands& w, Form ints, Form floats, Form held) {
   const Decoded d = ThreePairs(w, ints, floats);
   if (d.form != floats || !InChain(w, 7, d.a, d.b, d.c)) return d;
