@@ -8,6 +8,7 @@
 
 #include "qz_memory.h"
 
+#include "gfx/raster_entries.h"
 #include "gfx/raster_loader.h"
 #include "memory/bank_table.h"
 
@@ -17,7 +18,9 @@ namespace qz::test {
 // named, when one is), then for every input frees the banks the last input
 // left and opens a new bank table, which lets go of the library's own banks
 // and gives out bank numbers from the start again. The raster library stays
-// loaded: unloading it would unmap coverage counters the fuzzer still reads.
+// loaded: unloading it would unmap coverage counters the fuzzer still reads;
+// the spans it keeps of the last figure filled (QZ_DrawShape draws them again)
+// are emptied by a triangle of no area, which draws nothing.
 // Returns whether the library (and the raster library asked for) started.
 inline bool FreshLibrary(int32_t slots, const char* rasterFile = nullptr) {
   static const bool started = (VM_OpenMemoryManager(slots), !rasterFile || gfx::RasterLoadFrom(rasterFile) == 1);
@@ -29,6 +32,7 @@ inline bool FreshLibrary(int32_t slots, const char* rasterFile = nullptr) {
     left = now;
   }
   memory::OpenBankTable(slots);
+  if (rasterFile && gfx::Raster.Triangle) gfx::Raster.Triangle(0, 0, 0, 0, 0, 0, 0);
   return started;
 }
 

@@ -5,6 +5,7 @@
 // fake mouse device and keyboard. Records hold live, destroyed or made-up
 // window handles. After every call, a guard bank beside the pool must be
 // untouched and every string must keep its length within its capacity.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -79,6 +80,7 @@ struct Pool {
   std::vector<int32_t> banks;
   std::vector<int32_t> strings;
   std::vector<int32_t> hwnds;  // live and destroyed
+  int32_t handleBase = 0;      // the handle before this input's first window
   int32_t guard = 0;
 
   int32_t Pick(Script& s) {
@@ -93,7 +95,16 @@ struct Pool {
   }
   int32_t Hwnd(Script& s) {
     const uint8_t pick = s.Byte();
-    return pick < 200 ? hwnds[pick % hwnds.size()] : s.Number();
+    return pick < 200 ? hwnds[pick % hwnds.size()] : MadeUp(s.Number());
+  }
+  // Handles count up over the whole process and are never reused, so a
+  // made-up positive number counts from this input's first window: it names
+  // the same window, or none, whatever inputs ran before. Numbers past the top
+  // wrap to handles of earlier inputs, which are all destroyed.
+  int32_t MadeUp(int32_t number) const {
+    if (number <= 0) return number;
+    const int32_t room = INT32_MAX - handleBase;
+    return number <= room ? handleBase + number : number - room;
   }
 };
 
@@ -212,8 +223,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script s{FuzzedDataProvider(data, size)};
   script = &s;
   qz::test::FreshLibrary(64);
+  // The screen area an earlier input set is put back to the window service's own.
+  static const int32_t screenWidth = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_WIDTH);
+  static const int32_t screenHeight = QzWin_GetSystemMetrics(QZ_METRIC_FULLSCREEN_HEIGHT);
+  QzWin_SetScreenArea(screenWidth, screenHeight);
   Pool pool;
   pool.hwnds = {QzWin_Create("one", 5, 5, 301, 201), QzWin_Create("two", 0, 0, 0, 0), 0, -1};
+  pool.handleBase = std::max(pool.hwnds[0] - 1, 0);
   QzWin_Destroy(pool.hwnds[1]);  // a stale handle
   pool.hwnds.push_back(QzWin_Create("three", -10, -10, 50, 50));
   const int32_t sizes[] = {int32_t(sizeof(WindowRecord)),

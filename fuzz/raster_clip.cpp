@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t bottom = top + in.ConsumeIntegral<uint8_t>() % (kHeight - top + 1);
   VGFX_SetBuffer(origin, pitch, format);
   VGFX_SetBufferViewPort(left, top, right, bottom);
+  // The library keeps the spans of the last figure filled for the span stamp;
+  // a triangle of no area empties them, so the last input's shape is not drawn.
+  VGFX_Triangle(0, 0, 0, 0, 0, 0, 0);
 
   while (in.remaining_bytes() > 0) {
     const int32_t colour = in.ConsumeIntegral<int32_t>();
