@@ -10,6 +10,8 @@
 namespace qz::vm {
 namespace {
 
+bool IsFloatArithmetic(int32_t op) { return op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV; }
+
 class Operands {
  public:
   Operands(const int32_t* base, uint32_t codeWords, const StoreSizes& sizes, int32_t offset)
@@ -30,6 +32,19 @@ class Operands {
   // The instruction `words` further on.
   Operands Next(int32_t words) const {
     return Operands(base_, codeWords_, sizes_, static_cast<int32_t>(at_ - base_) + words);
+  }
+  // Whether the `words` before this instruction are float arithmetic (ADD,
+  // SUB, MUL or DIV) whose result is float `index`. Only a guess at where
+  // the instruction before starts, which a wrong guess cannot make unsound.
+  bool FollowsFloatResult(int32_t words, int32_t index) const {
+    if (at_ - base_ < words) return false;
+    const int32_t* before = at_ - words;
+    return IsFloatArithmetic(before[0]) && before[1] == TAG_FLOAT && before[2] == index;
+  }
+  // Whether this is float arithmetic, whole in the code, that reads float `index`.
+  bool ReadsFloatResult(int32_t index) const {
+    return IsFloatArithmetic(at_[0]) && Fits(7) &&
+           ((at_[3] == TAG_FLOAT && at_[4] == index) || (at_[5] == TAG_FLOAT && at_[6] == index));
   }
 
  private:
@@ -66,6 +81,23 @@ Decoded ThreePairs(const Operands& w, Form ints, Form floats) {
   return Plain();
 }
 
+// Whether float arithmetic `words` long, with operands b and c and result a,
+// is in a chain whose links should pass through the held float: an operand
+// is its own result or the result of the float arithmetic just before it, or
+// the next instruction reads its result. Forms outside a chain read memory
+// and hold nothing, which is as sound and cheaper for independent work.
+bool InChain(const Operands& w, int32_t words, int32_t a, int32_t b, int32_t c) {
+  return b == a || c == a || w.FollowsFloatResult(7, b) || w.FollowsFloatResult(7, c) ||
+         w.Next(words).ReadsFloatResult(a);
+}
+
+// The float form of ADD, SUB, MUL or DIV: the held one in a chain.
+Decoded FloatForm(const Operands& w, Form ints, Form floats, Form held) {
+  const Decoded d = ThreePairs(w, ints, floats);
+  if (d.form != floats || !InChain(w, 7, d.a, d.b, d.c)) return d;
+  return Form3(held, d.a, d.b, d.c);
+}
+
 Decoded IntegerOnly(const Operands& w, Form form) {
   if (!w.Fits(4) || !w.IntIndex(1) || !w.IntIndex(2) || !w.IntIndex(3)) return Plain();
   return Form3(form, w[3], w[1], w[2]);  // destination first
@@ -76,11 +108,17 @@ Decoded MulAdd(const Operands& w, const Decoded& mul) {
   const Operands add = w.Next(Words(OP_MUL));
   if (add[0] != OP_ADD) return mul;
   const Decoded sum = ThreePairs(add, Form::kPlain, Form::kAddFFF);
-  if (sum.form != Form::kAddFFF || (sum.b != mul.a && sum.c != mul.a)) return mul;
+  // The addend is read with the factors, before the product is stored: a sum
+  // of the product with itself is left to the two forms.
+  if (sum.form != Form::kAddFFF || (sum.b != mul.a && sum.c != mul.a) || sum.b == sum.c) return mul;
   // Addition keeps its operand order: with two NaNs it decides whose is kept.
-  Decoded fused = Form3(sum.b == mul.a ? Form::kMulAddFFF : Form::kMulAddSwappedFFF, mul.a, mul.b, mul.c);
+  const bool inOrder = sum.b == mul.a;
+  const bool chained = InChain(w, Words(OP_MUL) + Words(OP_ADD), sum.a, mul.b, mul.c);
+  const Form form = chained ? (inOrder ? Form::kMulAddHeldFFF : Form::kMulAddHeldSwappedFFF)
+                            : (inOrder ? Form::kMulAddFFF : Form::kMulAddSwappedFFF);
+  Decoded fused = Form3(form, mul.a, mul.b, mul.c);
   fused.more[0] = sum.a;
-  fused.more[1] = sum.b == mul.a ? sum.c : sum.b;
+  fused.more[1] = inOrder ? sum.c : sum.b;
   return fused;
 }
 
@@ -131,12 +169,14 @@ Decoded Decode(const int32_t* base, uint32_t codeWords, const StoreSizes& sizes,
     case OP_DEC:
       if (!w.Fits(3) || !w.IntPair(1)) return Plain();
       return Form3(w[0] == OP_INC ? Form::kIncI : Form::kDecI, w[2], 0, 0);
-    case OP_ADD: return ThreePairs(w, Form::kAddIII, Form::kAddFFF);
-    case OP_SUB: return ThreePairs(w, Form::kSubIII, Form::kSubFFF);
-    case OP_DIV: return ThreePairs(w, Form::kDivIII, Form::kDivFFF);
+    case OP_ADD: return FloatForm(w, Form::kAddIII, Form::kAddFFF, Form::kAddHeldFFF);
+    case OP_SUB: return FloatForm(w, Form::kSubIII, Form::kSubFFF, Form::kSubHeldFFF);
+    case OP_DIV: return FloatForm(w, Form::kDivIII, Form::kDivFFF, Form::kDivHeldFFF);
     case OP_MUL: {
       const Decoded mul = ThreePairs(w, Form::kMulIII, Form::kMulFFF);
-      return mul.form == Form::kMulFFF ? MulAdd(w, mul) : mul;
+      if (mul.form != Form::kMulFFF) return mul;
+      const Decoded fused = MulAdd(w, mul);
+      return fused.form != Form::kMulFFF ? fused : FloatForm(w, Form::kMulIII, Form::kMulFFF, Form::kMulHeldFFF);
     }
     case OP_ADD_INT: return IntegerOnly(w, Form::kAddInt);
     case OP_SUB_INT: return IntegerOnly(w, Form::kSubInt);

@@ -20,12 +20,15 @@ namespace qz::vm {
 #define QZ_VM_FORMS(X)                                                                                              \
   X(Plain)                                                                                                          \
   X(MoveII)                                                                                                         \
-  X(MoveIF) X(MoveFI) X(MoveFF) X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI) X(AddIII) X(SubIII) \
-      X(MulIII) X(DivIII) X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF) X(AddInt) X(SubInt) X(MulInt) X(DivInt) X(AndIII) \
-          X(OrIII) X(XorIII) X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII) X(CallI)       \
-              X(PopVarsI) X(ReturnValuesI) /* fused: an instruction and the next one, which reads its result */     \
-      X(CallPopVarsI) X(MulAddFFF) X(MulAddSwappedFFF) X(CmpEqJumpZeroIII) X(CmpNeJumpZeroIII) X(CmpLtJumpZeroIII)  \
-          X(CmpGtJumpZeroIII) X(CmpLeJumpZeroIII) X(CmpGeJumpZeroIII)
+  X(MoveIF)                                                                                                         \
+  X(MoveFI)                                                                                                         \
+  X(MoveFF) X(Goto) X(JumpZeroI) X(JumpZeroFastI) X(NextII) X(IncI) X(DecI) X(AddIII) X(SubIII) X(MulIII) X(DivIII) \
+      X(AddFFF) X(SubFFF) X(MulFFF) X(DivFFF) X(AddInt) X(SubInt) X(MulInt) X(DivInt) X(AndIII) X(OrIII) X(XorIII)  \
+          X(CmpEqIII) X(CmpNeIII) X(CmpLtIII) X(CmpGtIII) X(CmpLeIII) X(CmpGeIII) X(CallI) X(PopVarsI)              \
+              X(ReturnValuesI) X(AddHeldFFF) X(SubHeldFFF) X(MulHeldFFF)                                            \
+                  X(DivHeldFFF) /* fused: an instruction and the next one, which reads its result */                \
+      X(CallPopVarsI) X(MulAddFFF) X(MulAddSwappedFFF) X(MulAddHeldFFF) X(MulAddHeldSwappedFFF) X(CmpEqJumpZeroIII) \
+          X(CmpNeJumpZeroIII) X(CmpLtJumpZeroIII) X(CmpGtJumpZeroIII) X(CmpLeJumpZeroIII) X(CmpGeJumpZeroIII)
 
 enum class Form : uint8_t {
 #define QZ_VM_FORM_ENUMERATOR(name) k##name,
@@ -58,6 +61,10 @@ struct Decoded {
   int32_t target = 0;
   int32_t more[2] = {0, 0};
 };
+
+// The fused float products and sums, whose entry holds two more indexes in
+// place of a target (their forms are listed together).
+inline bool IsMulAdd(Form form) { return form >= Form::kMulAddFFF && form <= Form::kMulAddHeldSwappedFFF; }
 
 // Decodes the instruction at `offset` of the code at `base`, codeWords long
 // and followed by its padding.

@@ -69,11 +69,11 @@ constexpr size_t kFormCount = static_cast<size_t>(Form::kCount);
 // costs what it did before there was a decoded form.
 constexpr int32_t kPlainCounted = 32;
 
-// The float forms hold their last result in a register (see HELD_FLOAT). A
-// WebAssembly engine keeps no float in a register across this function's
-// dispatch loop: it spills the held value to the stack and checks it from
-// there, which costs more than the load it saves, so there the operands are
-// read from the stores.
+// The float forms of a chain hold their last result in a register (see
+// HELD_FLOAT). A WebAssembly engine keeps no float in a register across this
+// function's dispatch loop: it spills the held value to the stack and checks
+// it from there, which costs more than the load it saves, so there the
+// operands are read from the stores.
 #if defined(__wasm__)
 constexpr bool kHoldFloats = false;
 #else
@@ -160,26 +160,28 @@ QZ_VM_INLINE uint32_t BitsOf(float value) {
 #define FORM(name)   form_##name:
 #define INT(field)   s.ints[e->field]
 #define FLOAT(field) s.floats[e->field]
-// A float operand of a float form: the value the last float form stored, held
-// in a register, when it is that variable and memory still has its bits, so
-// that a chain of float operations need not wait for each store to reach the
-// next load (a float store forwarded to a load costs more than the operation).
-// The choice is a branch (QZ_VM_GOTO_IF_EQUAL), not a select that waits for
-// the load after all. A mismatch (the host or
-// another instruction wrote the variable) runs the entry again from memory,
-// so a form reads its held operands before it stores anything. (No variable
-// with an initializer may come before the labels in their block: clang takes
-// every label of the function for a target of an asm goto.)
-#define HELD_FLOAT(out, field)                                                      \
-  do {                                                                              \
-    __label__ held_, done_;                                                         \
-    if (kHoldFloats) QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);               \
-    out = FLOAT(field);                                                             \
-    goto done_;                                                                     \
-  held_:                                                                            \
-    if (__builtin_expect(BitsOf(FLOAT(field)) != BitsOf(held), 0)) goto held_stale; \
-    out = held;                                                                     \
-  done_:;                                                                           \
+// A float operand of a held float form (one the decoder found in a chain):
+// the value the last held form stored, held in a register, when it is that
+// variable and memory still has its bits, so that a chain of float
+// operations need not wait for each store to reach the next load (a float
+// store forwarded to a load costs more than the operation). Both choices are
+// branches (QZ_VM_GOTO_*), not a select that waits for the load after all.
+// Memory is always right: any other writer (another form, a MOVE, a plain
+// handler, the host) leaves bits that differ from the held ones, and the
+// operand is read from memory. (No variable with an initializer may come
+// before the labels in their block: clang takes every label of the function
+// for a target of an asm goto.)
+#define HELD_FLOAT(out, field)                                            \
+  do {                                                                    \
+    __label__ held_, memory_, done_;                                      \
+    if (kHoldFloats) QZ_VM_GOTO_IF_EQUAL(e->field, heldIndex, held_);     \
+  memory_:                                                                \
+    out = FLOAT(field);                                                   \
+    goto done_;                                                           \
+  held_:                                                                  \
+    QZ_VM_GOTO_UNLESS_EQUAL(BitsOf(FLOAT(field)), BitsOf(held), memory_); \
+    out = held;                                                           \
+  done_:;                                                                 \
   } while (0)
 #define HOLD_FLOAT(index, value)          \
   do {                                    \
@@ -249,17 +251,21 @@ extern "C" QZ_API QZ_VM_KEEP_DISPATCH_TAILS int64_t VM_Execute(VmInstance* vm, i
   Entry* e = nullptr;                       // the entry run, once the call has gone over to the entries
   Entry*& loopHead = program.loopHead;
   Entry*& returnHead = program.returnHead;
+  int32_t& returnPosition = program.returnPosition;
   Entry*& calleeHead = program.calleeHead;
   int32_t& heldIndex = program.heldIndex;
   float held = 0.0f;
-  int32_t beyondMark = budget > kPlainCounted ? budget - kPlainCounted : 0;
-  remaining = budget - beyondMark;
+  int32_t beyondMark = 0;
+  if (budget > kPlainCounted) {
+    beyondMark = budget - kPlainCounted;
+    remaining = kPlainCounted;
+  }
   PLAIN_DISPATCH();
 
 budget_mark:
+  if (__builtin_expect(beyondMark == 0, 1)) goto finish;  // the budget is spent
   remaining = beyondMark;
   beyondMark = 0;
-  if (__builtin_expect(remaining == 0, 1)) goto finish;
   if (e) goto to_entry;
   goto to_entries;
 to_entries:
@@ -273,6 +279,7 @@ to_entries:
   program.lastTouched = -1;
   loopHead = entries;
   returnHead = entries;
+  returnPosition = VM_CodePosition(vm, 0);
   calleeHead = entries;
   heldIndex = -1;
 to_entry:
@@ -303,7 +310,7 @@ seen: {
   e->a = decoded.a;
   e->b = decoded.b;
   e->c = decoded.c;
-  if (decoded.form == Form::kMulAddFFF || decoded.form == Form::kMulAddSwappedFFF) {
+  if (IsMulAdd(decoded.form)) {
     e->more[0] = decoded.more[0];
     e->more[1] = decoded.more[1];
   } else {
@@ -707,19 +714,27 @@ new_loop_head:
   QZ_VM_BINARY_FORM(CmpGeIII, OP_CMP_GE, INT, static_cast<float>(b) >= static_cast<float>(c) ? 1 : 0)
 #undef QZ_VM_BINARY_FORM
 
-#define QZ_VM_FLOAT_FORM(form, op, expression) \
-  FORM(form) {                                 \
-    float b, c;                                \
-    HELD_FLOAT(b, b);                          \
-    HELD_FLOAT(c, c);                          \
-    HOLD_FLOAT(e->a, expression);              \
-    e += Words(op);                            \
-    NEXT_ENTRY(op);                            \
+  // Float arithmetic: outside a chain from memory, in one through the held
+  // float (see HELD_FLOAT).
+#define QZ_VM_FLOAT_FORM(form, op, read, store, expression) \
+  FORM(form) {                                              \
+    float b, c;                                             \
+    read(b, b);                                             \
+    read(c, c);                                             \
+    store(e->a, expression);                                \
+    e += Words(op);                                         \
+    NEXT_ENTRY(op);                                         \
   }
-  QZ_VM_FLOAT_FORM(AddFFF, OP_ADD, OrderedAdd(b, c))
-  QZ_VM_FLOAT_FORM(SubFFF, OP_SUB, b - c)
-  QZ_VM_FLOAT_FORM(MulFFF, OP_MUL, OrderedMul(b, c))
-  QZ_VM_FLOAT_FORM(DivFFF, OP_DIV, DivideOrZero(b, c))
+#define QZ_VM_FROM_MEMORY(out, field) out = FLOAT(field)
+#define QZ_VM_TO_MEMORY(index, value) s.floats[index] = (value)
+#define QZ_VM_FLOAT_FORMS(name, op, expression)                                   \
+  QZ_VM_FLOAT_FORM(name##FFF, op, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, expression) \
+  QZ_VM_FLOAT_FORM(name##HeldFFF, op, HELD_FLOAT, HOLD_FLOAT, expression)
+  QZ_VM_FLOAT_FORMS(Add, OP_ADD, OrderedAdd(b, c))
+  QZ_VM_FLOAT_FORMS(Sub, OP_SUB, b - c)
+  QZ_VM_FLOAT_FORMS(Mul, OP_MUL, OrderedMul(b, c))
+  QZ_VM_FLOAT_FORMS(Div, OP_DIV, DivideOrZero(b, c))
+#undef QZ_VM_FLOAT_FORMS
 #undef QZ_VM_FLOAT_FORM
 
   // A comparison and the zero jump on its result: two counted opcodes, so a
@@ -744,29 +759,28 @@ new_loop_head:
   QZ_VM_COMPARE_JUMP_FORM(CmpGeJumpZeroIII, OP_CMP_GE, >=)
 #undef QZ_VM_COMPARE_JUMP_FORM
 
-  // A float product and a sum that reads it, in the sum's operand order. No
-  // check may fail once the product is stored (see held_stale).
+  // A float product and a sum that reads it, in the sum's operand order (the
+  // addend is never the product), from memory or in a chain.
   static_assert(!Counted(OP_MUL) && !Counted(OP_ADD));
-  FORM(MulAddFFF) {
-    float b, c, d;
-    HELD_FLOAT(b, b);
-    HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, OrderedMul(b, c));
-    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], OrderedAdd(held, d));
-    e += Words(OP_MUL) + Words(OP_ADD);
-    NEXT_ENTRY(OP_ADD);
+#define QZ_VM_MUL_ADD_FORM(form, read, store, sum) \
+  FORM(form) {                                     \
+    float b, c;                                    \
+    read(b, b);                                    \
+    read(c, c);                                    \
+    const float addend = FLOAT(more[1]);           \
+    const float product = OrderedMul(b, c);        \
+    FLOAT(a) = product;                            \
+    store(e->more[0], sum);                        \
+    e += Words(OP_MUL) + Words(OP_ADD);            \
+    NEXT_ENTRY(OP_ADD);                            \
   }
-  FORM(MulAddSwappedFFF) {
-    float b, c, d;
-    HELD_FLOAT(b, b);
-    HELD_FLOAT(c, c);
-    HOLD_FLOAT(e->a, OrderedMul(b, c));
-    HELD_FLOAT(d, more[1]);  // after the product's store, which it may read
-    HOLD_FLOAT(e->more[0], OrderedAdd(d, held));
-    e += Words(OP_MUL) + Words(OP_ADD);
-    NEXT_ENTRY(OP_ADD);
-  }
+  QZ_VM_MUL_ADD_FORM(MulAddFFF, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddSwappedFFF, QZ_VM_FROM_MEMORY, QZ_VM_TO_MEMORY, OrderedAdd(addend, product))
+  QZ_VM_MUL_ADD_FORM(MulAddHeldFFF, HELD_FLOAT, HOLD_FLOAT, OrderedAdd(product, addend))
+  QZ_VM_MUL_ADD_FORM(MulAddHeldSwappedFFF, HELD_FLOAT, HOLD_FLOAT, OrderedAdd(addend, product))
+#undef QZ_VM_TO_MEMORY
+#undef QZ_VM_FROM_MEMORY
+#undef QZ_VM_MUL_ADD_FORM
 
   // The callee, taken from calleeHead, the last decoded CALL's, when a
   // predicted branch finds it equal to the target, as NEXT takes its head.
@@ -776,15 +790,23 @@ new_loop_head:
     e = calleeHead;                                             \
   } while (0)
 
+  // The frame of a decoded CALL: its return position, which returnHead and
+  // returnPosition remember, and its result count.
+#define CALL_FRAME()                                                                              \
+  do {                                                                                            \
+    returnPosition = VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2); \
+    stack.PushKnown(ENTRY_ADDRESS, returnPosition);                                               \
+    stack.PushKnown(ENTRY_ADDRESS, e->b);                                                         \
+    returnHead = e + Words(OP_CALL) + 2;                                                          \
+  } while (0)
+
   // CALL with one integer argument: the frame's three entries are checked
   // for room once; a stack without room for them takes the plain handler,
   // which drops what does not fit.
   FORM(CallI) {
     if (!stack.HasRoomFor(3)) goto plain;
-    stack.PushKnown(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2));
-    stack.PushKnown(ENTRY_ADDRESS, e->b);
+    CALL_FRAME();
     stack.PushKnown(ENTRY_INT, INT(a));
-    returnHead = e + Words(OP_CALL) + 2;
     CALL_TARGET();
     NEXT_ENTRY(OP_CALL);
   }
@@ -795,13 +817,11 @@ new_loop_head:
   FORM(CallPopVarsI) {
     if (remaining < 2 || !stack.HasRoomFor(3)) goto plain;
     const int32_t argument = INT(a);
-    stack.PushKnown(ENTRY_ADDRESS, VM_CodePosition(vm, static_cast<int32_t>(e - entries) + Words(OP_CALL) + 2));
-    stack.PushKnown(ENTRY_ADDRESS, e->b);
+    CALL_FRAME();
     stack.PushKnown(ENTRY_INT, argument);
     --stack.count;
     INT(c) = argument;
     --remaining;
-    returnHead = e + Words(OP_CALL) + 2;
     CALL_TARGET();
     NEXT_ENTRY(OP_POP_VARS);
   }
@@ -813,24 +833,24 @@ new_loop_head:
     NEXT_ENTRY(OP_POP_VARS);
   }
 
-  // RETURN_VALUES when the frame asks for one result.
-  // The return is taken from returnHead, the entry after the last decoded
-  // CALL, when a predicted branch finds it equal to the popped position (a
-  // call that made no other call), so that the next handler need not wait for
-  // the position's load from the stack.
+  // RETURN_VALUES when the frame asks for one result. A return to the
+  // position the last decoded CALL pushed (a call that made no other call)
+  // goes to returnHead, with no check of the position (that CALL made it);
+  // the next handler need not wait for the position's load from the stack.
   FORM(ReturnValuesI) {
     int32_t offset;
-    Entry* back;
     if (!stack.HasTop() || stack.count < 2 || stack.Below(0).kind != ENTRY_ADDRESS || stack.Below(0).value != 1 ||
-        stack.Below(1).kind != ENTRY_ADDRESS || !ReturnOffset(vm, codeWords, stack.Below(1).value, offset))
+        stack.Below(1).kind != ENTRY_ADDRESS)
       goto plain;
+    const int32_t result = INT(a);
+    if (__builtin_expect(stack.Below(1).value == returnPosition, 1)) {
+      e = returnHead;
+    } else {
+      if (!ReturnOffset(vm, codeWords, stack.Below(1).value, offset)) goto plain;
+      e = entries + offset;
+    }
     stack.count -= 2;
-    stack.PushKnown(ENTRY_INT, INT(a));  // in the room the frame left
-    back = entries + offset;
-    QZ_VM_GOTO_UNLESS_EQUAL(back, returnHead, returned_elsewhere);
-    back = returnHead;
-  returned_elsewhere:
-    e = back;
+    stack.PushKnown(ENTRY_INT, result);  // in the room the frame left
     // A caller that takes the result with a decoded POP_VARS of one integer
     // (compiled code nearly always does) has it here, its stack entry left as
     // the pop leaves it; the budget must cover both.
@@ -842,12 +862,6 @@ new_loop_head:
     NEXT_ENTRY(OP_RETURN_VALUES);
   }
 
-held_stale:
-  QZ_VM_COLD_LABEL
-  heldIndex = -1;
-  // clang-format off
-  goto* e->handler;
-  // clang-format on
 finish_at_entry:
   ip = base + (e - entries);
   goto finish;

@@ -21,11 +21,12 @@ struct Program {
   // What the decoded handlers keep within a call, set when it goes over to
   // the entries: kept here rather than in locals, so that a short call does
   // not pay for setting them.
-  Entry* loopHead;    // the last loop's head (see NextII)
-  Entry* returnHead;  // the entry after the last decoded CALL (see ReturnValuesI)
-  Entry* calleeHead;  // the last decoded CALL's target (see CALL_TARGET)
-  int32_t heldIndex;  // the float variable whose value is held in a register (see HELD_FLOAT)
-  bool plainOnly;     // runs every instruction plain, never decoding: the tests' reference
+  Entry* loopHead;         // the last loop's head (see NextII)
+  Entry* returnHead;       // the entry after the last decoded CALL (see ReturnValuesI)
+  int32_t returnPosition;  // the code position of returnHead, as that CALL pushed it
+  Entry* calleeHead;       // the last decoded CALL's target (see CALL_TARGET)
+  int32_t heldIndex;       // the float variable whose value is held in a register (see HELD_FLOAT)
+  bool plainOnly;          // runs every instruction plain, never decoding: the tests' reference
 };
 
 QZ_VM_INLINE Program& ProgramOf(VmInstance* vm) { return *reinterpret_cast<Program*>(vm); }

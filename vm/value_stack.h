@@ -11,9 +11,11 @@
 
 namespace qz::vm {
 
+// The entries and the capacity are read where used, from the instance: a
+// call that never touches the stack does not pay for copying them.
 struct ValueStack {
-  StackEntry* entries;
-  uint32_t capacity;
+  StackEntry* const& entries;
+  const uint32_t& capacity;
   int32_t count;
 
   QZ_VM_INLINE bool HasRoom() const { return static_cast<uint32_t>(count) < capacity; }

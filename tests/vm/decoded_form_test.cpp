@@ -145,22 +145,38 @@ TEST(DecodedForm, UntakenJumpOutsideTheCodeGoesOn) {
   EXPECT_EQ(p.Int(3), 0);
 }
 
-// Float forms take a result the last one stored from a register; a variable
-// written since by another instruction is read again, and a sum that reads
-// the product twice sees it.
+// Float forms in a chain take a result the last one stored from a register;
+// a variable written since by another instruction (or a float form outside
+// any chain) is read again, and a sum that reads the product twice sees it.
 TEST(DecodedForm, FloatChainsSeeEveryWrite) {
-  // f1 = f0 * 0.5, f0 = f1 + 1, then f0 = i5 = 10 each round.
-  Program reset({OP_MUL, F(1), F(0), F(2),  //  0
-                 OP_ADD, F(0), F(1), F(3),  //  7
-                 OP_MOVE, F(0), I(5),       // 14
-                 OP_NEXT, I(0), I(1), 0,    // 19
-                 kHostEnd});                // 25
-  reset.SetInt(1, 100);
-  reset.SetInt(5, 10);
-  reset.SetFloat(2, 0.5f);
-  reset.SetFloat(3, 1.0f);
-  EXPECT_EQ(reset.Execute(0, 1000).offset, 25);
-  EXPECT_EQ(reset.Float(1), 5.0f);
+  // f1 = f0 * 0.5, f0 = f1 + 1 (or 1 + f1), then f0 = i5 = 10 each round.
+  for (const bool productFirst : {true, false}) {
+    Program reset({OP_MUL, F(1), F(0), F(2),                                              //  0
+                   OP_ADD, F(0), productFirst ? F(1) : F(3), productFirst ? F(3) : F(1),  //  7
+                   OP_MOVE, F(0), I(5),                                                   // 14
+                   OP_NEXT, I(0), I(1), 0,                                                // 19
+                   kHostEnd});                                                            // 25
+    reset.SetInt(1, 100);
+    reset.SetInt(5, 10);
+    reset.SetFloat(2, 0.5f);
+    reset.SetFloat(3, 1.0f);
+    EXPECT_EQ(reset.Execute(0, 1000).offset, 25);
+    EXPECT_EQ(reset.Float(1), 5.0f) << productFirst;
+  }
+
+  // f0 = f0 + 1 (a chain), f5 = f0, then f0 = 2 * 3 by a product that is in
+  // no chain: each round's sum starts from 6.
+  Program overwritten({OP_ADD, F(0), F(0), F(1),  //  0
+                       OP_MOVE, F(5), F(0),       //  7
+                       OP_MUL, F(0), F(2), F(3),  // 12
+                       OP_NEXT, I(0), I(1), 0,    // 19
+                       kHostEnd});                // 25
+  overwritten.SetInt(1, 100);
+  overwritten.SetFloat(1, 1.0f);
+  overwritten.SetFloat(2, 2.0f);
+  overwritten.SetFloat(3, 3.0f);
+  EXPECT_EQ(overwritten.Execute(0, 1000).offset, 25);
+  EXPECT_EQ(overwritten.Float(5), 7.0f);
 
   // f1 = f0 * 0.5, f0 = f1 + f1: f0 stays 3.
   Program twice({OP_MUL, F(1), F(0), F(2), OP_ADD, F(0), F(1), F(1), OP_NEXT, I(0), I(1), 0, kHostEnd});
@@ -194,6 +210,29 @@ TEST(DecodedForm, TwoNaNsKeepTheFirst) {
       EXPECT_EQ(bits, first) << "f" << f << ", opcode " << op;
     }
   }
+}
+
+// A return goes to its own caller's next instruction, also when the callee
+// made a call of its own after it (whose return position was the last one
+// pushed).
+TEST(DecodedForm, NestedCallsReturnToTheirCallers) {
+  // s = s + f(i) for i0 = 0 .. i1, where f(x) = g(x) and g(x) = x + x.
+  Program p({OP_CALL,          1,    1,    I(0), 24,  //  0
+             OP_POP_VARS,      1,    I(2),            //  6
+             OP_ADD,           I(3), I(3), I(2),      // 10
+             OP_NEXT,          I(0), I(1), 0,         // 17
+             kHostEnd,                                // 23
+             OP_POP_VARS,      1,    I(4),            // 24: f
+             OP_CALL,          1,    1,    I(4), 41,  // 28
+             OP_POP_VARS,      1,    I(5),            // 34
+             OP_RETURN_VALUES, I(5),                  // 38
+             OP_POP_VARS,      1,    I(6),            // 41: g
+             OP_ADD,           I(7), I(6), I(6),      // 45
+             OP_RETURN_VALUES, I(7)});                // 52
+  p.SetInt(1, 100);
+  EXPECT_EQ(p.Execute(0, 100000).offset, 23);
+  EXPECT_EQ(p.Int(3), 10100);
+  EXPECT_EQ(p.StackSize(), 0);
 }
 
 // Without room for a whole frame the CALL drops as the plain one does: the
