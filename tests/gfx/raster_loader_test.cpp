@@ -11,6 +11,7 @@
 
 #include "gfx/raster_entries.h"
 #include "tests/gfx/recording_raster/recorder_log.h"
+#include "tests/vgfx/entry_names.h"
 
 using namespace qz::gfx;
 using namespace qz::test;
@@ -51,27 +52,7 @@ TEST(RasterEntries, DecoratedNamesAndTheirElfForms) {
   const std::set<std::string_view> names(kRasterEntryNames, kRasterEntryNames + kRasterEntryCount);
   EXPECT_EQ(kRasterEntryCount, 39);
   EXPECT_EQ(names.size(), 39u);
-  for (const char* name : {"_VGFX_SetBuffer@12",
-                           "_VGFX_SetBufferViewPort@16",
-                           "_VGFX_QuadT@80",
-                           "_VGFX_BlitFX@48",
-                           "_VGFX_MirrorRect@12",
-                           "_VGFX_Dot@12",
-                           "_VGFX_DrawModeLine@24",
-                           "_VGFX_Triangle@28",
-                           "_VGFX_TriangleG@36",
-                           "_VGFX_TriangleT@48",
-                           "_VGFX_TriangleFX@52",
-                           "_VGFX_Quad@36",
-                           "_VGFX_QuadG@48",
-                           "_VGFX_QuadFX@84",
-                           "_VGFX_TriangleStrip@12",
-                           "_VGFX_TriangleStripG@8",
-                           "_VGFX_TriangleStripT@8",
-                           "_VGFX_QuadStrip@12",
-                           "_VGFX_QuadStripT@8",
-                           "_VGFX_StateChanges@0",
-                           "_QZ_Rnd@4"}) {
+  for (const char* name : qz::test::kRasterEntries) {
     EXPECT_EQ(names.count(name), 1u) << name;
   }
 }
